@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+
+// The settings read once at start-up from the registry; flags are 1 = on.
+struct SettingsRecord {
+    uint8_t NoDirectInput = 0;
+    uint8_t NoSE = 0;
+    uint8_t NoBGM = 0;
+    uint8_t Buttons[16] = {1, 1, 3};  // role of joystick buttons 1-16: 0 none, 1 shot, 3 pause
+    uint8_t fps30 = 0;                 // stored as "30fps": draw every other frame
+    uint8_t CpuIdle = 0;
+    uint8_t noOpeningDialog = 0;
+    uint8_t bWindowed = 0;
+    uint32_t demowait = 30;  // seconds on the title before the demonstration
+};
+
+extern SettingsRecord Settings;
+
+// Registry value names, one definition for readers and writers.
+namespace settings_names {
+inline constexpr const char* kProgramFile = "ProgramFile";
+inline constexpr const char* kNoDirectInput = "NoDirectInput";
+inline constexpr const char* kNoSE = "NoSE";
+inline constexpr const char* kNoBGM = "NoBGM";
+inline constexpr const char* kButtons = "Buttons";
+inline constexpr const char* k30fps = "30fps";
+inline constexpr const char* kCpuIdle = "CpuIdle";
+inline constexpr const char* kNoOpeningDialog = "noOpeningDialog";
+inline constexpr const char* kWindowed = "bWindowed";
+inline constexpr const char* kScoredata = "scoredata";
+inline constexpr const char* kDemowait = "demowait";
+inline constexpr const char* kEnableDebugWrite = "enable_debug_write";
+}  // namespace settings_names

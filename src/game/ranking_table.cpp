@@ -1,0 +1,3 @@
+#include "game/ranking_table.h"
+
+RankingEntry rankingTable[kRankingCourses][kRankingStageSlots][kRankingPlaces];

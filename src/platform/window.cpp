@@ -1,0 +1,35 @@
+#include "platform/window.h"
+
+#include <SDL.h>
+
+namespace platform {
+
+std::unique_ptr<Window> Window::Create(const std::string& title, int width, int height, bool windowed, bool hidden) {
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    if (!windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, 0, width, height, flags);
+    if (!w) return nullptr;
+    // Keys go to the game directly, never to an input method.
+    SDL_StopTextInput();
+    return std::unique_ptr<Window>(new Window(w));
+}
+
+Window::~Window() { SDL_DestroyWindow(window_); }
+
+void Window::Show() { SDL_ShowWindow(window_); }
+void Window::Hide() { SDL_HideWindow(window_); }
+void Window::Raise() {
+    SDL_RaiseWindow(window_);
+    SDL_SetWindowInputFocus(window_);
+}
+void Window::Restore() { SDL_RestoreWindow(window_); }
+void Window::SetFullscreen(bool fullscreen) {
+    SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+void Window::SetClientSize(int width, int height) { SDL_SetWindowSize(window_, width, height); }
+bool Window::visible() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0; }
+uint32_t Window::id() const { return SDL_GetWindowID(window_); }
+
+void ShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds from scratch and runs every test: the normal build, then the
+# sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer). Non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")"
+./deps/setup.sh
+jobs=$(nproc)
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTOVAR_SANITIZE=ON
+cmake --build build-asan -j "$jobs"
+ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE nosan
+echo "All tests passed."
