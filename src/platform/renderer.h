@@ -1,0 +1,135 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform {
+
+class Window;
+
+// A decoded image: ARGB8888 pixels, rows top to bottom.
+struct ImagePixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> argb;
+};
+
+// One picture in video memory.
+class Texture {
+public:
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+    int width() const { return width_; }
+    int height() const { return height_; }
+    SDL_Texture* sdl() const { return texture_; }
+
+private:
+    friend class Renderer;
+    Texture(SDL_Texture* texture, int width, int height) : texture_(texture), width_(width), height_(height) {}
+    SDL_Texture* texture_;
+    int width_;
+    int height_;
+};
+
+// Results of device calls; the display code maps them onto its error numbers.
+enum class RenderResult { Ok, Lost, NotReset, NotAvailable, OutOfVideoMemory, OutOfMemory, InvalidCall, Other };
+
+struct RendererChoice {
+    std::string driver;  // SDL render driver name, "software" last
+    bool accelerated = false;
+};
+
+// The 640 x 480 drawing surface of the window (SDL_Renderer with a logical size).
+class Renderer {
+public:
+    // The drivers to try, strongest first, the software renderer last. Headless runs try only
+    // the software renderer.
+    static std::vector<RendererChoice> DriverTryList(bool headless);
+    static std::unique_ptr<Renderer> Create(Window& window, const RendererChoice& choice, RenderResult* failure);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    std::unique_ptr<Texture> CreateTexture(const ImagePixels& image, RenderResult* failure);
+
+    void BeginScene();
+    void Clear(uint32_t argb);
+    void EndScene();
+    // Ok, or Lost while the device is gone.
+    RenderResult Present();
+    // Ok when the device works, Lost while it cannot be used yet, NotReset when it can be reset.
+    RenderResult TestCooperativeLevel() const;
+    RenderResult Reset();
+
+    // The last presented frame as 640 x 480 ARGB pixels (screenshots, tests).
+    bool ReadPresentedFrame(ImagePixels& out) const;
+    bool SaveBmp(const std::string& path) const;
+
+    // An SDL_RENDER_DEVICE_RESET event (or a test) marks the device lost; after `lostPresents`
+    // failed presents it becomes resettable.
+    void MarkLost(int lostPresents = 1);
+    uint64_t availableTextureMemory() const;
+    const std::string& driverName() const { return driver_; }
+    SDL_Renderer* sdl() const { return renderer_; }
+
+private:
+    Renderer(SDL_Renderer* renderer, Window& window, std::string driver);
+    SDL_Renderer* renderer_;
+    Window& window_;
+    std::string driver_;
+    int lostPresents_ = 0;
+    bool lost_ = false;
+    std::vector<uint32_t> lastFrame_;
+};
+
+struct Vec2 {
+    float x, y;
+};
+struct IntRect {
+    int left, top, right, bottom;
+};
+
+// Draws pictures with the combination rule of the game: the source rectangle is scaled about
+// its own top-left corner, turned by `rotation` (radians, positive = counterclockwise on screen)
+// about `center` (relative to that corner), and placed with its corner on `translation`.
+class SpriteBatch {
+public:
+    explicit SpriteBatch(Renderer& renderer) : renderer_(renderer) {}
+    void Begin() {}
+    void Draw(const Texture* texture, const IntRect* source, const Vec2* scaling, const Vec2* center,
+              float rotation, const Vec2* translation, uint32_t argb);
+    void End() {}
+
+private:
+    Renderer& renderer_;
+};
+
+// Text in a Japanese gothic face at a pixel height; "\r\n" breaks lines.
+class TextFont {
+public:
+    static std::unique_ptr<TextFont> Create(Renderer& renderer, int pixelHeight, std::string* error);
+    ~TextFont();
+    TextFont(const TextFont&) = delete;
+    TextFont& operator=(const TextFont&) = delete;
+    void DrawText(const std::string& utf8, int left, int top, uint32_t argb);
+    int height() const { return height_; }
+
+private:
+    TextFont(Renderer& renderer, void* font, int height) : renderer_(renderer), font_(font), height_(height) {}
+    struct GlyphCache;
+    Renderer& renderer_;
+    void* font_;  // TTF_Font
+    int height_;
+    std::unique_ptr<GlyphCache> cache_;
+};
+
+// Decodes PNG, JPEG, BMP, TGA... from memory. Pixels exactly equal to `colorKey` (when given)
+// become 0x00000000. False when the data is not an image we can read.
+bool DecodeImage(const void* data, size_t size, const uint32_t* colorKey, ImagePixels& out);
+
+}  // namespace platform
