@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+// The data pack format shared by the picture pack and the sound pack: a signature, an entry
+// count, a directory of (name, size, offset) and the entries' bytes XORed with one key byte.
+inline constexpr char kPackSignature[11] = {'k', 'v', 'm', 'k', 'd', 'a', 't', 'a', '0', '0', 0x1B};
+// Shared by the program and the pack writer.
+inline constexpr uint8_t kPackKey = 0xA7;
+
+inline constexpr const char* kPicturePackFile = "kvdata01_trial.dat";
+inline constexpr const char* kSoundPackFile = "kvdata02.dat";
+
+// Reads one named entry, unscrambled. 1 on success (data holds exactly `size` bytes), 0 on
+// failure (data empty).
+int ReadPackEntry(const char* path, const char* name, std::unique_ptr<uint8_t[]>& data, uint32_t& size);
