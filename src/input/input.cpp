@@ -224,6 +224,7 @@ void ReleaseInput() {
     }
     DebugLog("完了");
     ClearPolledState();
+    keyboardOnly = false;
     inputWindow = nullptr;
 }
 
