@@ -182,3 +182,22 @@ TEST_F(InputTest, JoystickAttachedAfterStartIsNotSeen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputTest, JoystickUnpluggedDuringPlayReadsAsCentredAndReleased) {
+    SDL_Joystick* stick = AttachStick();
+    SDL_Joystick* other = AttachStick();
+    Start(false);
+    MoveStick(stick, kFullLeft, 0);
+    PressButton(stick, 1);
+    PressButton(other, 3);
+    EXPECT_EQ(PollAndHeld(), "SPL");
+    SDL_JoystickClose(stick);
+    sticks.erase(sticks.begin());
+    SDL_JoystickDetachVirtual(0);
+    EXPECT_EQ(PollAndHeld(), "P");
+    EXPECT_EQ(PollAndHeld(), "P");
+}
+
+}  // namespace
