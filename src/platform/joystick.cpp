@@ -8,8 +8,6 @@ namespace {
 
 bool failStart = false;
 
-SDL_Joystick* Sdl(void* device) { return static_cast<SDL_Joystick*>(device); }
-
 }  // namespace
 
 std::unique_ptr<JoystickSystem> JoystickSystem::Start() {
@@ -36,10 +34,10 @@ std::unique_ptr<Joystick> Joystick::Open(const JoystickSystem&, int deviceIndex)
     return std::unique_ptr<Joystick>(new Joystick(device));
 }
 
-Joystick::~Joystick() { SDL_JoystickClose(Sdl(device_)); }
+Joystick::~Joystick() { SDL_JoystickClose(device_); }
 
 bool Joystick::SetAxisRange(int axis, int32_t min, int32_t max) {
-    if (axis < 0 || axis > kAxisY || axis >= SDL_JoystickNumAxes(Sdl(device_)) || min > max) return false;
+    if (axis < 0 || axis > kAxisY || axis >= SDL_JoystickNumAxes(device_) || min > max) return false;
     axes_[axis].ranged = true;
     axes_[axis].min = min;
     axes_[axis].max = max;
@@ -47,7 +45,7 @@ bool Joystick::SetAxisRange(int axis, int32_t min, int32_t max) {
 }
 
 bool Joystick::SetDeadZone(int axis, uint32_t deadZone) {
-    if (axis < 0 || axis > kAxisY || axis >= SDL_JoystickNumAxes(Sdl(device_)) || deadZone > kDeadZoneScale) {
+    if (axis < 0 || axis > kAxisY || axis >= SDL_JoystickNumAxes(device_) || deadZone > kDeadZoneScale) {
         return false;
     }
     axes_[axis].deadZone = deadZone;
@@ -55,14 +53,14 @@ bool Joystick::SetDeadZone(int axis, uint32_t deadZone) {
 }
 
 bool Joystick::Acquire() {
-    acquired_ = SDL_JoystickGetAttached(Sdl(device_)) == SDL_TRUE;
+    acquired_ = SDL_JoystickGetAttached(device_) == SDL_TRUE;
     return acquired_;
 }
 
 void Joystick::Unacquire() { acquired_ = false; }
 
 bool Joystick::Read(JoystickState& state) {
-    SDL_Joystick* device = Sdl(device_);
+    SDL_Joystick* device = device_;
     if (!acquired_ || SDL_JoystickGetAttached(device) != SDL_TRUE) return false;
     JoystickState reading;
     int32_t* values[2] = {&reading.x, &reading.y};

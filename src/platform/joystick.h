@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <memory>
 
+struct _SDL_Joystick;
+
 namespace platform {
 
 inline constexpr int kJoystickButtons = 32;
@@ -60,8 +62,8 @@ private:
         int32_t max = 0;
         uint32_t deadZone = 0;
     };
-    explicit Joystick(void* device) : device_(device) {}
-    void* device_;  // SDL_Joystick
+    explicit Joystick(_SDL_Joystick* device) : device_(device) {}
+    _SDL_Joystick* device_;
     bool acquired_ = false;
     AxisSetting axes_[2];
 };
