@@ -13,3 +13,11 @@ for line in ["[oplogo]", "メッセージループを開始します", "アプ�
 check(log.startswith("KESTOVAR 体験版 Starting... ["), "log header")
 run.close()
 print("ok")
+
+# Shot held from the first frame skips the logo: one frame of fade in at alpha 0, then the title.
+for frames, scene in ((2, "OpeningLogoScene"), (3, "TitleScene")):
+    run = Run()
+    state = run.run(frames=frames, script="1 Z\n")
+    check(state["scene"] == scene, f"after {frames} frames with Z held: {state['scene']}")
+    run.close()
+print("ok")
