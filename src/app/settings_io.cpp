@@ -1,9 +1,12 @@
 #include "app/settings_io.h"
 
+#include <cstdio>
+
 #include "app/debug_log.h"
 #include "app/rega.h"
 #include "app/settings.h"
 #include "game/ranking_table.h"
+#include "platform/registry_store.h"
 
 namespace {
 
@@ -18,7 +21,11 @@ void ReadFlag(REGA& reg, const char* name, uint8_t& flag) {
 bool ReadSettingsAtStartup(const std::string& programFile) {
     namespace names = settings_names;
     REGA reg;
-    if (!reg.OpenKey()) return false;
+    if (!reg.OpenKey()) {
+        // The game goes on with its defaults; the terminal says why nothing will be remembered.
+        std::fprintf(stderr, "kestovar: settings not read, %s\n", platform::RegistryLastError().c_str());
+        return false;
+    }
     reg.WriteStringA(names::kProgramFile, programFile.c_str());
     ReadFlag(reg, names::kNoDirectInput, Settings.NoDirectInput);
     ReadFlag(reg, names::kNoSE, Settings.NoSE);

@@ -4,7 +4,6 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
@@ -141,14 +140,10 @@ std::unique_ptr<RegistryStore> RegistryStore::OpenKey(std::string_view keyPath) 
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
         if (error) {
             Fail("cannot create the folder of " + path + ": " + error.message());
-            std::fprintf(stderr, "kestovar: %s\n", lastError.c_str());
             return nullptr;
         }
     }
-    std::unique_ptr<RegistryStore> store = OpenKey(path, keyPath);
-    // The game carries on with its defaults; say once on the terminal why nothing is remembered.
-    if (!store) std::fprintf(stderr, "kestovar: %s\n", lastError.c_str());
-    return store;
+    return OpenKey(path, keyPath);
 }
 
 std::unique_ptr<RegistryStore> RegistryStore::OpenKey(const std::string& databasePath, std::string_view keyPath) {
