@@ -65,9 +65,8 @@ public:
     // Closes the connection; true when the database closed cleanly. The object is unusable after.
     bool Close();
 
-    struct Connection;
-
 private:
+    struct Connection;
     RegistryStore(std::unique_ptr<Connection> connection, std::string keyPath);
     std::unique_ptr<Connection> connection_;
     std::string keyPath_;

@@ -202,13 +202,16 @@ TEST_F(TempRegistry, PathsThatCannotHoldADatabaseDoNotOpen) {
     EXPECT_EQ(ReadFileBytes(folder + "/plain"), "x");
 }
 
-TEST_F(TempRegistry, ReadOnlyDatabaseDoesNotOpen) {
+TEST_F(TempRegistry, ReadOnlyOrUnreadableDatabaseDoesNotOpen) {
     if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
     Put("a", platform::kRegSz, Text("value"));
     std::string before = ReadFileBytes(path);
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
-    EXPECT_EQ(RegistryStore::OpenKey(kRegistryKeyPath), nullptr);
-    EXPECT_EQ(ReadFileBytes(path), before);
+    for (auto perms : {std::filesystem::perms::owner_read, std::filesystem::perms::none}) {
+        std::filesystem::permissions(path, perms);
+        EXPECT_EQ(RegistryStore::OpenKey(kRegistryKeyPath), nullptr);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+        EXPECT_EQ(ReadFileBytes(path), before);
+    }
 }
 
 TEST_F(TempRegistry, DatabaseLockedByAnotherProgramFailsAfterAShortWait) {
