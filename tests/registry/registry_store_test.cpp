@@ -124,6 +124,17 @@ TEST_F(TempRegistry, DatabasePathComesFromSettingThenEnvironmentThenXdgThenHome)
     unsetenv("KESTOVAR_REGISTRY");
     EXPECT_EQ(platform::RegistryDatabasePath(), folder + "/cfg/kestovar/registry.sqlite3");
 
+    // Relative choices count from where the program started, even after it changed folder.
+    const std::string start = std::filesystem::current_path().string();
+    setenv("KESTOVAR_REGISTRY", "env.sqlite3", 1);
+    std::filesystem::current_path(folder);
+    EXPECT_EQ(platform::RegistryDatabasePath(), start + "/env.sqlite3");
+    platform::SetRegistryDatabasePath("sub/set.sqlite3");
+    EXPECT_EQ(platform::RegistryDatabasePath(), start + "/sub/set.sqlite3");
+    std::filesystem::current_path(start);
+    platform::SetRegistryDatabasePath("");
+    unsetenv("KESTOVAR_REGISTRY");
+
     setenv("XDG_CONFIG_HOME", "relative/cfg", 1);  // not absolute: ignored
     EXPECT_EQ(platform::RegistryDatabasePath(), folder + "/home/.config/kestovar/registry.sqlite3");
     setenv("XDG_CONFIG_HOME", "", 1);
