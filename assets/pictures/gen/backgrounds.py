@@ -73,15 +73,15 @@ def bg_memory():
     for band_y in (90, 300):
         for i in range(4):
             x = i * 160 + 12
-            s += ('<rect x="%d" y="%d" width="136" height="84" rx="3" fill="#0e2a4a" '
-                  'stroke="#1e4a7c" stroke-width="1.5"/>' % (x, band_y))
+            s += ('<rect x="%d" y="%d" width="136" height="84" rx="3" fill="#0b2040" '
+                  'stroke="#173a66" stroke-width="1.5" opacity="0.85"/>' % (x, band_y))
             for k in range(4):
                 s += ('<rect x="%d" y="%d" width="26" height="40" fill="url(#chip)" '
-                      'stroke="#2a4a80" stroke-width="1"/>' % (x + 8 + k * 32, band_y + 10))
+                      'stroke="#1e3a6a" stroke-width="1"/>' % (x + 8 + k * 32, band_y + 10))
                 s += ('<rect x="%d" y="%d" width="4" height="4" fill="%s" opacity="0.6"/>'
                       % (x + 12 + k * 32, band_y + 14, rng.choice([CYAN_DARK, "#2a5aa6", MAGENTA])))
             for k in range(16):
-                s += ('<rect x="%d" y="%d" width="5" height="10" fill="#8a6a24" opacity="0.7"/>'
+                s += ('<rect x="%d" y="%d" width="5" height="10" fill="#6a5220" opacity="0.6"/>'
                       % (x + 6 + k * 8, band_y + 68))
     # Slots of light running along the traces (dim).
     for i in range(10):
@@ -138,14 +138,14 @@ def bg_video():
         for gx in range(6):
             x = 80 + gx * 84
             y = 60 + gy * 96
-            s += ('<rect x="%d" y="%d" width="72" height="84" rx="3" fill="#0e2250" '
-                  'stroke="#1c3c78" stroke-width="1.5"/>' % (x, y))
+            s += ('<rect x="%d" y="%d" width="72" height="84" rx="3" fill="#0c1c44" '
+                  'stroke="#18346a" stroke-width="1.5"/>' % (x, y))
             for cy in range(4):
                 for cx in range(3):
                     lit = rng.next() % 9 == 0
                     s += ('<rect x="%d" y="%d" width="18" height="15" fill="%s" opacity="%s"/>'
                           % (x + 6 + cx * 22, y + 8 + cy * 19,
-                             CYAN_DARK if lit else "#15306a", "0.9" if lit else "0.8"))
+                             "#0e5a84" if lit else "#122a5c", "0.7" if lit else "0.75"))
     # Buses between the blocks.
     for gy in range(5):
         y = 54 + gy * 96
@@ -218,7 +218,7 @@ def lattice_ball():
     """A wireframe sphere, faint: it tiles the title's background on an 80-pixel grid."""
     w = h = 76
     cx, cy, r = 36.0, 36.0, 30.0  # the game turns it about (W/2 - 2, H/2 - 2)
-    defs = (rad_grad("shade", [(0, "#6ad8ff", 0.35), (0.7, "#1c5aa0", 0.18), (1, "#0a2a60", 0.0)],
+    defs = (rad_grad("shade", [(0, "#6ad8ff", 0.18), (0.7, "#1c5aa0", 0.1), (1, "#0a2a60", 0.0)],
                      0.38, 0.35, 0.6) + blur_filter("g", 1.5))
     s = '<circle cx="%s" cy="%s" r="%s" fill="url(#shade)"/>' % (fmt(cx), fmt(cy), fmt(r))
     lines = ""
@@ -235,12 +235,12 @@ def lattice_ball():
         a = math.radians(k * 30 + 15)
         rx = abs(r * math.cos(a))
         lines += '<ellipse cx="%s" cy="%s" rx="%s" ry="%s"/>' % (fmt(cx), fmt(cy), fmt(rx), fmt(r))
-    s += ('<g fill="none" stroke="%s" stroke-width="2.5" opacity="0.35" filter="url(#g)">%s</g>'
+    s += ('<g fill="none" stroke="%s" stroke-width="2.5" opacity="0.1" filter="url(#g)">%s</g>'
           % (CYAN, lines))
-    s += '<g fill="none" stroke="#9ae8ff" stroke-width="1" opacity="0.55">%s</g>' % lines
-    s += '<circle cx="%s" cy="%s" r="%s" fill="none" stroke="#bff2ff" stroke-width="1.2" opacity="0.6"/>' % (
+    s += '<g fill="none" stroke="#7ad8ff" stroke-width="1" opacity="0.2">%s</g>' % lines
+    s += '<circle cx="%s" cy="%s" r="%s" fill="none" stroke="#9fe6ff" stroke-width="1.2" opacity="0.24"/>' % (
         fmt(cx), fmt(cy), fmt(r))
-    s += '<circle cx="26" cy="24" r="2.5" fill="#ffffff" opacity="0.7"/>'
+    s += '<circle cx="26" cy="24" r="2.5" fill="#ffffff" opacity="0.25"/>'
     write("PIC_TITLE_HAIKEI_BOLL", w, h, s, defs)
 
 
@@ -254,11 +254,6 @@ def title_logo():
             lin_grad("wing", [(0, "#ffffff", 0.9), (1, CYAN, 0.3)], 0, 0, 1, 0) +
             lin_grad("bar", [(0, CYAN, 0.0), (0.5, CYAN, 1.0), (1, CYAN, 0.0)], 0, 0, 1, 0))
     s = ""
-    # Wing strokes sweeping behind the word.
-    for i, (y, l) in enumerate([(24, 150), (34, 120), (44, 90)]):
-        s += ('<path d="M%d %d C%d %d %d %d %d %d" fill="none" stroke="url(#wing)" '
-              'stroke-width="%s" stroke-linecap="round" opacity="0.8"/>'
-              % (230, y + 20, 200, y, 120, y - 10, 230 - l - 40, y - 20 + i * 4, fmt(5 - i)))
     sp = 3
     s += text_element(text, w / 2, y_mid, size, fill=CYAN, stroke=CYAN, sw=10, spacing=sp,
                       extra=' opacity="0.6" filter="url(#glow)"')

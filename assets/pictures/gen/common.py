@@ -55,6 +55,12 @@ def write(name, w, h, body, defs="", view=None):
     text += body.strip("\n") + "\n</svg>\n"
     os.makedirs(OUT_DIR, exist_ok=True)
     path = os.path.join(OUT_DIR, name + ".svg")
+    # Leave unchanged sources untouched, so the build renders only what changed.
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            if f.read() == text:
+                _written.append(name)
+                return
     with open(path, "w", encoding="utf-8", newline="\n") as f:
         f.write(text)
     _written.append(name)

@@ -453,12 +453,17 @@ def portraits():
         write("PIC_JINBUTU_KM_%d" % expr, 220, 360, body, portrait_defs())
 
 
+# A thin rim around the dialogue faces (in the 124-unit view of the face crop).
+FACE_FRAME = ('<rect x="51.5" y="43.5" width="121" height="121" rx="6" fill="none" stroke="%s" '
+              'stroke-width="3"/>' % CYAN)
+
+
 def faces():
     for expr in range(1, 6):
         bg = ('<rect x="50" y="42" width="124" height="124" fill="url(#fbg)"/>'
               '<path d="M50 150 L174 120 V166 H50 Z" fill="%s" opacity="0.25"/>' % CYAN)
         defs = portrait_defs() + lin_grad("fbg", [(0, "#1e4a8c"), (1, NAVY0)])
-        body = bg + portrait_body(expr) + portrait_head(expr)
+        body = bg + portrait_body(expr) + portrait_head(expr) + FACE_FRAME
         write("PIC_KAIWA_DEVOROZ%d" % expr, 64, 64, body, defs, view="50 42 124 124")
     # HUD: a band across her eyes, framed.
     defs = portrait_defs() + lin_grad("fbg", [(0, "#1e4a8c"), (1, NAVY0)])
@@ -509,7 +514,9 @@ def dodode_pictures():
     defs, body = dodode(False)
     defs += lin_grad("fbg", [(0, "#4a2c8c"), (1, NAVY0)])
     bg = '<rect x="-4" y="-4" width="72" height="72" fill="url(#fbg)"/>'
-    write("PIC_DODODE", 64, 64, bg + body, defs, view="-4 -4 72 72")
+    frame = ('<rect x="-3.3" y="-3.3" width="70.6" height="70.6" rx="3.5" fill="none" '
+             'stroke="%s" stroke-width="1.7"/>' % CYAN)
+    write("PIC_DODODE", 64, 64, bg + body + frame, defs, view="-4 -4 72 72")
     defs, body = dodode(True)
     write("PIC_DODODE3", 28, 28, body, defs, view="0 -2 64 64")
 

@@ -56,10 +56,6 @@ def dialogue_window():
              '<path d="M12 9 H176 L190 22 L176 35 H12" fill="none" stroke="%s" '
              'stroke-width="1.2" opacity="0.9"/>' % (dark, accent))
     body += '<circle cx="26" cy="22" r="4" fill="%s"/><circle cx="26" cy="22" r="2" fill="#fff"/>' % accent
-    # Face frame: the face (64 x 64) is drawn at (15, 40).
-    body += ('<rect x="12" y="37" width="70" height="70" rx="5" fill="%s" opacity="0.9"/>'
-             '<rect x="12" y="37" width="70" height="70" rx="5" fill="none" stroke="%s" '
-             'stroke-width="1.5"/>' % (NAVY0, accent))
     # Text area rule.
     body += ('<path d="M88 40 V104" stroke="%s" stroke-width="1" opacity="0.5"/>' % accent)
     write("PIC_KAIWA_WINDOW_MAIN", w, h, body, defs)
