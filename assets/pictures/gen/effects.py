@@ -111,59 +111,58 @@ def bullets():
                    i, "heavy")
 
 
-def explosion_frame(size, t, seed, hot=(AMBER, AMBER_MID), cool=(MAGENTA_MID, MAGENTA_DARK)):
-    """One frame of a fireball: flash, growing ball, shock ring, sparks, fading smoke."""
+def explosion_frame(size, t, seed):
+    """One frame of a glowing burst: white flash, a fireball that swells and breaks into
+    puffs cooling from amber to magenta, a shock ring and sparks; t runs 0..1."""
     c = size / 2.0
-    R = size / 2.0 - 1.5
+    R = size / 2.0 - 1.0
     rng = Rng(seed)
-    defs = blur_filter("g", size / 22.0) + blur_filter("s", size / 40.0)
-    ball_r = R * (0.35 + 0.55 * min(1.0, t * 1.6))
-    heat = max(0.0, 1.0 - t * 1.25)
-    defs += rad_grad("fire", [(0, "#ffffff", min(1.0, 0.3 + heat)), (0.3, "#fff2b0", heat),
-                              (0.6, hot[0], 0.35 + 0.6 * heat), (0.85, cool[0], 0.6 * (1 - t)),
-                              (1, cool[1], 0.0)])
+    defs = blur_filter("g", size / 16.0) + blur_filter("s", size / 48.0)
+    heat = max(0.0, 1.0 - t * 1.15)      # 1 white-hot .. 0 cooled
+    fade = max(0.0, 1.0 - t) ** 0.8
+    core_col = "#ffffff" if heat > 0.6 else ("#fff4c0" if heat > 0.3 else "#ffd070")
+    rim_col = AMBER if heat > 0.45 else (AMBER_MID if heat > 0.2 else MAGENTA_MID)
+    edge_col = MAGENTA_MID if heat > 0.3 else MAGENTA_DARK
+    defs += rad_grad("fire", [(0, core_col, fade), (0.45, rim_col, fade * 0.95),
+                              (0.8, edge_col, fade * 0.7), (1, edge_col, 0.0)])
+    ball_r = R * (0.3 + 0.5 * min(1.0, t * 2.2))
     body = ""
     # Halo.
     body += ('<circle cx="%s" cy="%s" r="%s" fill="%s" opacity="%s" filter="url(#g)"/>'
-             % (fmt(c), fmt(c), fmt(ball_r * 0.9), hot[1], fmt(0.65 * (1 - t))))
-    # Lumpy ball: a few overlapping puffs.
-    for k in range(7):
-        a = rng.uniform(0, 360)
-        d = ball_r * rng.uniform(0.15, 0.45)
+             % (fmt(c), fmt(c), fmt(min(R * 0.58, ball_r * 1.05)),
+                AMBER if heat > 0.3 else MAGENTA, fmt(0.75 * fade)))
+    # Puffs: one ball early, drifting apart later.
+    n = 1 if t < 0.12 else 6
+    for k in range(n):
+        a = rng.uniform(0, 360) + k * 60
+        d = 0 if n == 1 else ball_r * (0.2 + 0.5 * t)
         px, py = polar(c, c, d, a)
-        pr = ball_r * rng.uniform(0.45, 0.7)
-        body += ('<circle cx="%s" cy="%s" r="%s" fill="url(#fire)" opacity="%s"/>'
-                 % (fmt(px), fmt(py), fmt(pr), fmt(max(0.0, 1 - t * 0.9))))
+        pr = ball_r * (1.0 if n == 1 else rng.uniform(0.5, 0.7))
+        pr = min(pr, R - d)
+        body += '<circle cx="%s" cy="%s" r="%s" fill="url(#fire)"/>' % (fmt(px), fmt(py), fmt(pr))
     # Shock ring.
-    if 0.1 < t < 0.75:
-        rr = R * (0.4 + 0.8 * t)
-        body += ('<circle cx="%s" cy="%s" r="%s" fill="none" stroke="#fff4d0" stroke-width="%s" '
-                 'opacity="%s" filter="url(#s)"/>' % (fmt(c), fmt(c), fmt(min(rr, R)),
-                                                      fmt(size / 28.0 * (1 - t)),
+    if 0.1 < t < 0.8:
+        rr = min(R - 1, R * (0.45 + 0.7 * t))
+        body += ('<circle cx="%s" cy="%s" r="%s" fill="none" stroke="#ffe8b0" stroke-width="%s" '
+                 'opacity="%s" filter="url(#s)"/>' % (fmt(c), fmt(c), fmt(rr),
+                                                      fmt(size / 20.0 * (1 - t)),
                                                       fmt(0.9 * (1 - t))))
     # Sparks flying out.
-    if t < 0.8:
+    if t < 0.85:
         for k in range(8):
-            a = k * 45 + rng.uniform(-15, 15)
-            d0 = R * (0.3 + 0.6 * t)
-            d1 = min(R, d0 + R * 0.25)
+            a = k * 45 + rng.uniform(-18, 18)
+            d0 = R * (0.35 + 0.55 * t)
+            d1 = min(R - 0.5, d0 + R * 0.18)
             x0, y0 = polar(c, c, d0, a)
             x1, y1 = polar(c, c, d1, a)
-            body += ('<line x1="%s" y1="%s" x2="%s" y2="%s" stroke="#ffffff" stroke-width="%s" '
+            body += ('<line x1="%s" y1="%s" x2="%s" y2="%s" stroke="#fff6d8" stroke-width="%s" '
                      'stroke-linecap="round" opacity="%s"/>'
-                     % (fmt(x0), fmt(y0), fmt(x1), fmt(y1), fmt(max(0.6, size / 36.0)),
+                     % (fmt(x0), fmt(y0), fmt(x1), fmt(y1), fmt(max(0.7, size / 32.0)),
                         fmt(1 - t)))
     # White flash at the start.
-    if t < 0.25:
+    if t < 0.3:
         body += ('<circle cx="%s" cy="%s" r="%s" fill="#ffffff" opacity="%s" filter="url(#s)"/>'
-                 % (fmt(c), fmt(c), fmt(R * (0.3 + t)), fmt(1 - t * 3)))
-    # Smoke at the end.
-    if t > 0.5:
-        for k in range(5):
-            a = rng.uniform(0, 360)
-            px, py = polar(c, c, R * 0.45 * t, a)
-            body += ('<circle cx="%s" cy="%s" r="%s" fill="#3a2c4c" opacity="%s"/>'
-                     % (fmt(px), fmt(py), fmt(R * 0.3), fmt(0.45 * (1 - t))))
+                 % (fmt(c), fmt(c), fmt(R * (0.25 + 0.6 * t)), fmt(1 - t * 3)))
     return defs, body
 
 

@@ -15,7 +15,7 @@ SW = 2.4  # outline, in design units (1.2 pixels)
 SKIN, SKIN_SHADE = "#ffe6d8", "#f2b8a6"
 HAIR, HAIR_SHADE, HAIR_DARK = "#eef6ff", "#a8c6ee", "#6a88c4"
 SUIT, SUIT_SHADE = "#f6faff", "#b4c4e0"
-SKIRT, SKIRT_SHADE, SKIRT_LIGHT = "#1f4aa0", "#132e6a", "#3c78d8"
+SKIRT, SKIRT_SHADE, SKIRT_LIGHT = "#2c62d0", "#1a3c8c", "#5a9cff"
 BOOT = "#e8f0ff"
 GUN, GUN_SHADE, GUN_DARK = "#c8d4ea", "#7d8cae", "#3c4866"
 IRIS, IRIS_DARK = "#38d8ff", "#0a5a9a"
@@ -111,10 +111,10 @@ LEGS = {
 def body_layer(pose):
     far, thigh, shin, far_boot, boot = LEGS[pose]
     defs = (lin_grad("suit", [(0, "#ffffff"), (0.6, SUIT), (1, SUIT_SHADE)], 0, 0, 0, 1) +
-            lin_grad("leg", [(0, "#2a3c6c"), (1, "#14203e")], 0, 0, 0, 1))
+            lin_grad("leg", [(0, "#5a7cd0"), (1, "#2c4490")], 0, 0, 0, 1))
     body = ""
     # Far leg, in shade behind.
-    body += shape(far, "#18264a")
+    body += shape(far, "#25397a")
     body += ('<path d="M%d %d L%d %d" stroke="%s" stroke-width="5" stroke-linecap="round"/>'
              % (far_boot[0], far_boot[1], far_boot[2], far_boot[3], SUIT_SHADE))
     # Near leg: dark tights, white boot.
