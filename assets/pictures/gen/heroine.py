@@ -341,6 +341,7 @@ def portrait_head(expr):
     s = ""
     # Neck.
     s += shape("M98 130 L124 130 L126 166 L96 166 Z", "#f6c8b6")
+    s += '<path d="M98 136 L124 136 L125 146 C116 152 106 152 97 146 Z" fill="%s"/>' % SKIN_SHADE
     # Face.
     s += shape("M74 74 C72 108 90 136 111 146 C132 136 150 108 148 74 C140 50 84 50 74 74 Z",
                "url(#pface)")
@@ -368,6 +369,9 @@ def portrait_head(expr):
     s += shape("M152 84 C158 110 156 140 148 172 C142 150 140 120 142 92 Z", "url(#phair)")
     s += ('<path d="M90 36 C100 30 118 30 130 36" fill="none" stroke="#ffffff" stroke-width="4" '
           'stroke-linecap="round" opacity="0.9"/>')
+    s += ('<path d="M100 70 C98 76 94 82 90 86 M122 68 C124 74 126 80 130 86 M74 78 C76 90 76 110 76 140 '
+          'M148 78 C146 90 146 110 148 140" fill="none" stroke="%s" stroke-width="1.6" '
+          'stroke-linecap="round" opacity="0.6"/>' % HAIR_SHADE)
     # Headset.
     s += ('<path d="M70 64 C76 30 148 30 152 64" fill="none" stroke="%s" stroke-width="5" '
           'stroke-linecap="round"/>' % CYAN_DARK)
@@ -386,9 +390,16 @@ def portrait_head(expr):
 
 
 def portrait_back_hair():
-    return shape("M62 60 C58 30 84 14 112 14 C144 14 166 34 162 70 C170 120 176 190 186 262 "
-                 "C160 270 140 250 140 200 L84 200 C82 250 62 270 36 262 C48 190 56 120 62 60 Z",
-                 "url(#phairback)")
+    s = shape("M62 60 C58 30 84 14 112 14 C144 14 166 34 162 70 C170 120 176 190 186 262 "
+              "C160 270 140 250 140 200 L84 200 C82 250 62 270 36 262 C48 190 56 120 62 60 Z",
+              "url(#phairback)")
+    # Strands.
+    s += ('<path d="M64 120 C60 170 54 220 46 256 M160 120 C166 170 172 220 178 256 '
+          'M70 160 C68 200 64 230 58 258 M154 160 C158 200 162 230 168 258" fill="none" '
+          'stroke="%s" stroke-width="2" stroke-linecap="round" opacity="0.55"/>' % HAIR_DARK)
+    s += ('<path d="M60 110 C58 150 56 180 52 210 M164 110 C166 150 168 180 172 210" fill="none" '
+          'stroke="#ffffff" stroke-width="2" stroke-linecap="round" opacity="0.35"/>')
+    return s
 
 
 def portrait_body(expr):
