@@ -51,6 +51,29 @@ def boss1(state, frame):
                "L70 160 C56 158 48 148 44 136 L40 110 C30 104 30 64 40 44 Z", "url(#hull)")
     s += ('<path d="M54 40 C80 28 130 26 164 38" fill="none" stroke="%s" stroke-width="3" '
           'stroke-linecap="round" opacity="0.8"/>' % HULL_LIGHT)
+    # Shade along the belly, panel seams with rivets.
+    s += ('<path d="M46 132 C70 146 130 148 182 132 C178 146 170 154 160 158 L70 160 '
+          'C58 158 50 150 46 132 Z" fill="%s"/>' % HULL_SHADE)
+    s += ('<path d="M84 40 C80 80 80 120 84 158 M148 30 C152 70 152 120 148 158" fill="none" '
+          'stroke="%s" stroke-width="1.6"/>' % HULL_DARK)
+    for x0 in (84, 149):
+        for k in range(5):
+            y = 52 + k * 24
+            s += '<circle cx="%s" cy="%d" r="2" fill="%s"/>' % (fmt(x0 - 0.5 + (1 if x0 > 100 else -2)),
+                                                                y, HULL_LIGHT)
+    # Infection veins: the virus glows through cracks in the hull.
+    vein = AMBER if state else MAGENTA
+    for d in ("M160 40 L166 52 L160 62 L172 74 L168 88", "M176 100 L170 112 L180 122 L174 138",
+              "M120 138 L128 146 L122 154"):
+        s += '<path d="%s" fill="none" stroke="%s" stroke-width="3.2" stroke-linejoin="round"/>' % (
+            d, OUTLINE)
+        s += '<path d="%s" fill="none" stroke="%s" stroke-width="1.8" stroke-linejoin="round"/>' % (
+            d, vein)
+    # Maker's label with a bar code on the flank.
+    s += '<rect x="88" y="134" width="40" height="14" rx="2" fill="#d6cff0"%s/>' % o(1.2)
+    for k in range(9):
+        s += '<rect x="%d" y="137" width="%d" height="8" fill="%s"/>' % (91 + k * 4, 1 + k % 2,
+                                                                       OUTLINE)
     # Memory chips in a row across the flank; their lights chase (quiet) or blink amber.
     for i in range(4):
         x = 82 + i * 24
