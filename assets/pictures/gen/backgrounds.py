@@ -254,6 +254,22 @@ def title_logo():
             lin_grad("wing", [(0, "#ffffff", 0.9), (1, CYAN, 0.3)], 0, 0, 1, 0) +
             lin_grad("bar", [(0, CYAN, 0.0), (0.5, CYAN, 1.0), (1, CYAN, 0.0)], 0, 0, 1, 0))
     s = ""
+    # Her wings, spread behind the word.
+    for side in (-1, 1):
+        def X(x):
+            return w / 2 + side * (x - w / 2)
+        blades = ["M%s 46 C%s 26 %s 8 %s 1 C%s 16 %s 30 %s 50 Z"
+                  % (fmt(X(262)), fmt(X(320)), fmt(X(390)), fmt(X(452)), fmt(X(420)),
+                     fmt(X(360)), fmt(X(300))),
+                  "M%s 50 C%s 38 %s 26 %s 20 C%s 34 %s 46 %s 56 Z"
+                  % (fmt(X(280)), fmt(X(340)), fmt(X(410)), fmt(X(478)), fmt(X(440)),
+                     fmt(X(380)), fmt(X(320)))]
+        for d in blades:
+            s += '<path d="%s" fill="%s" opacity="0.45" filter="url(#glow2)"/>' % (d, CYAN)
+            s += ('<path d="%s" fill="url(#wingf)" stroke="%s" stroke-width="1.5" '
+                  'stroke-opacity="0.7"/>' % (d, "#bff6ff"))
+    defs += lin_grad("wingf", [(0, "#ffffff", 0.7), (0.5, CYAN, 0.45), (1, CYAN_DARK, 0.15)],
+                     0.5, 0, 0.5, 1)
     sp = 3
     s += text_element(text, w / 2, y_mid, size, fill=CYAN, stroke=CYAN, sw=10, spacing=sp,
                       extra=' opacity="0.6" filter="url(#glow)"')

@@ -175,9 +175,12 @@ def boss2(frame):
     # Glint across the platter (fixed: the light does not turn).
     s += ('<path d="M32 36 A34 34 0 0 1 60 22" fill="none" stroke="#ffffff" stroke-width="3" '
           'stroke-linecap="round" opacity="0.7"/>')
-    # Read arm from the upper right, its head over the platter like a claw.
+    # Read arm from the upper right, its head over the platter like a claw; it twitches.
+    swing = [0, 2, 4, 2, 0, -2, -4, -2][frame]
+    s += '<g transform="rotate(%d 100 24)">' % swing
     s += shape("M98 20 L106 28 L70 56 L62 50 Z", "url(#case)", w=1.6)
     s += shape("M58 44 L70 50 L66 60 L54 56 Z", METAL_SHADE, w=1.6)
+    s += '</g>'
     s += '<circle cx="100" cy="24" r="6" fill="url(#case)"%s/>' % o(1.6)
     # Spindle eye.
     s += '<circle cx="56" cy="56" r="12" fill="url(#core)"%s/>' % o(1.8)
