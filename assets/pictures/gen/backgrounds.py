@@ -190,7 +190,8 @@ def loading_back():
     s += ('<g stroke="#2a4a86" stroke-width="1" opacity="0.25">%s%s</g>'
           % ("".join('<path d="M%d 0 V480"/>' % x for x in range(0, 641, 40)),
              "".join('<path d="M0 %d H640"/>' % y for y in range(0, 481, 40))))
-    s += '<ellipse cx="320" cy="240" rx="200" ry="70" fill="%s" opacity="0.12" filter="url(#g)"/>' % CYAN
+    defs += rad_grad("halo", [(0, CYAN, 0.2), (0.5, CYAN, 0.08), (1, CYAN, 0.0)])
+    s += '<ellipse cx="320" cy="240" rx="240" ry="90" fill="url(#halo)"/>'
     write("PIC_LOADING_BACK", SW, SH, s, defs)
 
 
@@ -207,7 +208,8 @@ def title_wall():
         s += ('<path d="%s" fill="none" stroke="#1e4488" stroke-width="2" opacity="0.7"/>'
               '<circle cx="%s" cy="%s" r="3" fill="#2a5aa6" opacity="0.8"/>' % (d, fmt(x1), fmt(y1)))
     # Light behind the logo.
-    s += '<ellipse cx="320" cy="150" rx="250" ry="70" fill="%s" opacity="0.16" filter="url(#g)"/>' % CYAN
+    defs += rad_grad("halo", [(0, CYAN, 0.22), (0.5, CYAN, 0.09), (1, CYAN, 0.0)])
+    s += '<ellipse cx="320" cy="150" rx="300" ry="100" fill="url(#halo)"/>'
     # A horizon line under the menu.
     s += ('<path d="M0 420 H640" stroke="%s" stroke-width="1.5" opacity="0.5"/>'
           '<path d="M0 424 H640" stroke="%s" stroke-width="1" opacity="0.25"/>' % (CYAN, CYAN))
