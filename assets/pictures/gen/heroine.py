@@ -478,11 +478,11 @@ def faces():
         write("PIC_KAIWA_DEVOROZ%d" % expr, 64, 64, body, defs, view="50 42 124 124")
     # HUD: a band across her eyes, framed.
     defs = portrait_defs() + lin_grad("fbg", [(0, "#1e4a8c"), (1, NAVY0)])
-    body = ('<rect x="54" y="72" width="114" height="42" fill="url(#fbg)"/>' + portrait_body(2) +
+    body = ('<rect x="54" y="80" width="114" height="42" fill="url(#fbg)"/>' + portrait_body(2) +
             portrait_head(2) +
-            '<rect x="55.5" y="73.5" width="111" height="39" rx="4" fill="none" stroke="%s" '
+            '<rect x="55.5" y="81.5" width="111" height="39" rx="4" fill="none" stroke="%s" '
             'stroke-width="3"/>' % CYAN)
-    write("PIC_FAITH_DEVOROZ", 60, 22, body, defs, view="54 72 114 42")
+    write("PIC_FAITH_DEVOROZ", 60, 22, body, defs, view="54 80 114 42")
 
 
 # ---------------------------------------------------------------------------------------------
