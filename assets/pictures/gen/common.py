@@ -26,7 +26,6 @@ STEEL_LIGHT = "#d8e2f4"
 STEEL_DARK = "#4a5676"
 
 FONT_LATIN = "DejaVu Sans"
-FONT_LATIN_CONDENSED = "DejaVu Sans Condensed"
 FONT_JAPANESE = "IPAGothic"
 
 _written = []

@@ -1,16 +1,14 @@
 """Lettering pictures: menu items, captions, labels and the digit series."""
-from common import (FONT_JAPANESE, FONT_LATIN, FONT_LATIN_CONDENSED, OUTLINE, blur_filter, fmt,
-                    lin_grad, write)
+from common import FONT_JAPANESE, FONT_LATIN, OUTLINE, blur_filter, fmt, lin_grad, write
 
 FONT_FILES = {
     FONT_LATIN: "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-    FONT_LATIN_CONDENSED: "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf",
     FONT_JAPANESE: "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
 }
 # Height of capitals and digits, and for the Japanese font of the ideographs' ink, in em.
-CAP = {FONT_LATIN: 0.729, FONT_LATIN_CONDENSED: 0.729, FONT_JAPANESE: 0.80}
+CAP = {FONT_LATIN: 0.729, FONT_JAPANESE: 0.80}
 # Where the ink's middle sits above the baseline, in em.
-MID = {FONT_LATIN: 0.3645, FONT_LATIN_CONDENSED: 0.3645, FONT_JAPANESE: 0.33}
+MID = {FONT_LATIN: 0.3645, FONT_JAPANESE: 0.33}
 
 _fonts = {}
 
@@ -122,9 +120,9 @@ def make():
     label("PIC_BATTLEEND_MOZI_RESULT", "RESULT", 30, 40, colours=GOLD, glow=2.5, spacing=3)
     label("PIC_BATTLEEND_MOZI_TOTAL", "TOTAL", 17, 22, colours=GOLD, sw=2, spacing=1)
     # The ranking table steps its rows by 3/2 of this height: at most 10 pixels.
-    label("PIC_BATTLEEND_MOZI_TIMEBONUS", "TIME BONUS", 10, 10, family=FONT_LATIN_CONDENSED,
+    label("PIC_BATTLEEND_MOZI_TIMEBONUS", "TIME BONUS", 10, 10, family=FONT_LATIN,
           colours=ICE, sw=1.2, pad=1, spacing=0.3)
-    label("PIC_BATTLEEND_MOZI_LIFEBONUS", "LIFE BONUS", 10, 10, family=FONT_LATIN_CONDENSED,
+    label("PIC_BATTLEEND_MOZI_LIFEBONUS", "LIFE BONUS", 10, 10, family=FONT_LATIN,
           colours=ICE, sw=1.2, pad=1, spacing=0.3)
     # Bonus digits advance by the small digits' width (8), so their ink stays 8 wide.
     digit_series(["PIC_BATTLEEND_MOZI_%d" % d for d in range(10)], 12.5, 9, 14, colours=GOLD,
@@ -132,12 +130,12 @@ def make():
     label("PIC_BATTLEEND_MOZI_COMMA", ",", 12, 8, w=4, colours=GOLD, sw=1.1, pad=0)
     label("PIC_BATTLEEND_MOZI_EQUAL", "=", 12, 8, w=10, colours=ICE, sw=1.2, pad=0)
     digit_series(["PIC_BATTLEEND_MOZI_SMALL%d" % d for d in range(10)], 10, 8, 10, colours=ICE,
-                 sw=1.2, family=FONT_LATIN_CONDENSED)
+                 sw=1.2, family=FONT_LATIN)
     label("PIC_BATTLEEND_MOZI_SMALLX", "\u00d7", 10, 10, w=8, colours=ICE, sw=1.2, pad=0)
     label("PIC_BATTLEEND_MOZI_SMALLPLUS", "+", 10, 10, w=8, colours=ICE, sw=1.2, pad=0)
     label("PIC_BATTLEEND_MOZI_SMALLMINUS", "-", 10, 10, w=8, colours=ICE, sw=1.2, pad=0)
     label("PIC_BATTLEEND_MOZI_SMALLCOLON", ":", 10, 10, w=4, colours=ICE, sw=1.2, pad=0)
-    label("PIC_BATTLEEND_MOZI_SMALLHIT", "HIT", 10, 10, family=FONT_LATIN_CONDENSED,
+    label("PIC_BATTLEEND_MOZI_SMALLHIT", "HIT", 10, 10, family=FONT_LATIN,
           colours=HOT, sw=1.2, pad=1)
 
     # Title screen: the copyright line at the bottom right corner.
