@@ -155,8 +155,8 @@ def bg_video():
         s += '<rect x="%d" y="0" width="6" height="30" fill="#1a2a50"/>' % x
         s += '<rect x="%d" y="450" width="6" height="30" fill="#1a2a50"/>' % x
     # Soft heat glow in the middle.
-    s += ('<ellipse cx="320" cy="240" rx="150" ry="110" fill="%s" opacity="0.07" '
-          'filter="url(#glow)"/>' % AMBER)
+    defs += rad_grad("heat", [(0, AMBER, 0.09), (0.6, AMBER, 0.03), (1, AMBER, 0.0)])
+    s += '<ellipse cx="320" cy="240" rx="220" ry="160" fill="url(#heat)"/>'
     write("PIC_BG05", SW, SH, s, defs)
 
 
