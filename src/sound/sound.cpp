@@ -8,3 +8,4 @@ void PlayEffect(int) {}
 void StartBgmTrack(int) {}
 void StopBgm() {}
 void SetBgmVolume(int32_t) {}
+void StopBgmForExit() {}

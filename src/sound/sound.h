@@ -39,3 +39,5 @@ void PlayEffect(int effect);
 void StartBgmTrack(int track);
 void StopBgm();
 void SetBgmVolume(int32_t offset);
+// The exit scene's stop: only when sound is on and a music stream was prepared during the run.
+void StopBgmForExit();
