@@ -16,18 +16,20 @@ extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** arg
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
+    // Made absolute first: a target may change the current folder when it starts.
+    std::vector<fs::path> named;
+    for (int i = 1; i < argc; ++i) named.push_back(fs::absolute(argv[i]));
     if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
 
     std::vector<fs::path> inputs;
-    for (int i = 1; i < argc; ++i) {
-        const fs::path path(argv[i]);
+    for (const fs::path& path : named) {
         if (fs::is_directory(path)) {
             for (const auto& entry : fs::recursive_directory_iterator(path))
                 if (entry.is_regular_file()) inputs.push_back(entry.path());
         } else if (fs::is_regular_file(path)) {
             inputs.push_back(path);
         } else {
-            std::fprintf(stderr, "no such input: %s\n", argv[i]);
+            std::fprintf(stderr, "no such input: %s\n", path.c_str());
             return 1;
         }
     }

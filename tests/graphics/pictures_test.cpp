@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <set>
 
 #include "graphics/draw.h"
 #include "picture_fixture.h"
@@ -141,6 +142,31 @@ TEST_F(PictureTest, DrawingIsSkippedOnUndrawnFrames) {
     BeginFrame();
     DrawPicture(PIC_BG01, 0, 0, AlphaColor(0x180));  // only the low 8 bits of the alpha count
     EXPECT_EQ(PixelAt(PresentFrame(), 1, 1) & 0xFFu, 0x80u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PictureTable, NamesEveryIdOnceWithAKnownPrefixAndEndsEmpty) {
+    std::set<std::string> seen;
+    for (int id = 0; id < NUMSURFACES; ++id) {
+        ASSERT_NE(surfaces[id], nullptr) << id;
+        const std::string name = surfaces[id];
+        EXPECT_TRUE(name.rfind("PIC_", 0) == 0 || name.rfind("PIX_", 0) == 0) << name;
+        EXPECT_TRUE(seen.insert(name).second) << name;
+    }
+    EXPECT_EQ(surfaces[NUMSURFACES], nullptr);
+    // Spot checks where series are drawn by id arithmetic.
+    const std::pair<int, const char*> fixed[] = {
+        {0, "PIC_LOADING_BACK"},      {52, "PIC_COUNTERSHOT_1_01"}, {93, "PIC_NUMBER_0_MINI"},
+        {122, "PIC_NUMBER_9_BIG"},    {217, "PIC_LOADING_MOZI"},    {228, "PIC_BATTLEEND_MOZI_BIG0"},
+        {274, "PIX_BOSS1_1A"},        {345, "PIX_DODODE2"},         {346, "PIC_DODODE3"},
+        {395, "PIC_CHARGEMODE03"},
+    };
+    for (const auto& [id, name] : fixed) EXPECT_STREQ(surfaces[id], name);
+    EXPECT_EQ(PIC_MOZI_SCORE9 - PIC_MOZI_SCORE0, 9);
+    EXPECT_EQ(PIC_BIGBAKUA - PIC_BIGBAKU1, 9);
 }
 
 }  // namespace
