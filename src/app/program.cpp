@@ -144,6 +144,7 @@ void RunOneFrame(ProgramOptions& options) {
     if (DrawingThisFrame() && pDevice) {
         pSprite->End();
         pDevice->EndScene();
+        if (screenshotOn) pDevice->SetCaptureFrames(true);
         if (pDevice->Present() == platform::RenderResult::Lost) {
             DebugLog("デバイスの消失を検知しました。復帰を試みます");
             if (ResetDisplay() != 0) {
