@@ -12,6 +12,10 @@ namespace {
 
 constexpr int32_t kDefaultDemowait = 30;
 
+// Cleared when start-up could not read the store: the ranking in memory then holds only this
+// run's entries, and storing it would replace the player's stored ranking with them.
+bool rankingWritable = true;
+
 void ReadFlag(REGA& reg, const char* name, uint8_t& flag) {
     if (reg.ReadIntegerA(name, 0) == 1) flag = 1;
 }
@@ -24,8 +28,10 @@ bool ReadSettingsAtStartup(const std::string& programFile) {
     if (!reg.OpenKey()) {
         // The game goes on with its defaults; the terminal says why nothing will be remembered.
         std::fprintf(stderr, "kestovar: settings not read, %s\n", platform::RegistryLastError().c_str());
+        rankingWritable = false;
         return false;
     }
+    rankingWritable = true;
     reg.WriteStringA(names::kProgramFile, programFile.c_str());
     ReadFlag(reg, names::kNoDirectInput, Settings.NoDirectInput);
     ReadFlag(reg, names::kNoSE, Settings.NoSE);
@@ -46,6 +52,7 @@ bool ReadSettingsAtStartup(const std::string& programFile) {
 }
 
 bool WriteScoredata() {
+    if (!rankingWritable) return false;
     REGA reg;
     if (!reg.OpenKey()) return false;
     bool written = reg.WriteBinaryA(settings_names::kScoredata, rankingTable, sizeof rankingTable);

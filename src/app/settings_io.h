@@ -7,7 +7,8 @@
 bool ReadSettingsAtStartup(const std::string& programFile);
 
 // Stores the whole ranking as "scoredata" (at shut-down and whenever the ranking changes).
-// False when the key did not open or the write failed.
+// False when the key did not open or the write failed, and without trying when start-up could
+// not read the store (the stored ranking is kept rather than replaced by this run's alone).
 bool WriteScoredata();
 
 // Stores the current `bWindowed` (after F1 switched the display mode).
