@@ -89,8 +89,10 @@ bool SameName(const std::string& a, const std::string& b) { return strcasecmp(a.
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Every input writes a database: in memory-backed /dev/shm the fuzzer runs many times faster.
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kvregistry_fuzz_XXXXXX";
+    std::string base = tmp && *tmp ? tmp : access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string pattern = base + "/kvregistry_fuzz_XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     // The log, should a stored switch turn it on, lands in this folder too.
@@ -138,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 std::vector<uint8_t> buffer(room + 1, 0xAA);
                 const bool read = reg.ReadStringA(name.c_str(), buffer.data(), room);
                 if (read != (value.data.size() <= room)) std::abort();
-                if (read && std::memcmp(buffer.data(), value.data.data(), value.data.size()) != 0) std::abort();
+                if (read && !std::equal(value.data.begin(), value.data.end(), buffer.begin())) std::abort();
                 if (!read && room > 0 && buffer[0] != 0) std::abort();
                 if (buffer[room] != 0xAA) std::abort();  // never a byte past the room given
             }
@@ -158,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (Settings.demowait == 0) std::abort();
     for (const auto& [name, value] : stored) {
         if (SameName(name, names::kScoredata) && value.data.size() <= sizeof rankingTable &&
-            std::memcmp(rankingTable, value.data.data(), value.data.size()) != 0)
+            !std::equal(value.data.begin(), value.data.end(), reinterpret_cast<const uint8_t*>(rankingTable)))
             std::abort();
         if (SameName(name, names::kWindowed) && Settings.bWindowed != (ModelInteger(value, 0) == 1)) std::abort();
     }
