@@ -8,7 +8,8 @@ where their loops start and end.
   kvscore.py header OUT.h SCORE...         kMusicLoopPoints for the tracks, in score order
   kvscore.py info SCORE...                 one line of timing facts per score
 
-Score format (one statement per line, '#' starts a comment):
+Score format (one statement per line; '#' at the start of a line or after a space starts a
+comment):
 
   title NAME
   tempo BPM                     quarter notes per minute, constant for the whole track
@@ -129,7 +130,7 @@ def read_score(path):
     current = None
     with open(path, encoding='utf-8') as f:
         for lineno, raw in enumerate(f, 1):
-            line = raw.split('#', 1)[0].strip()
+            line = re.sub(r'(^|\s)#.*$', '', raw).strip()
             if not line:
                 continue
             try:
@@ -300,8 +301,8 @@ def compile_part(score, opts, toks, sec_ticks, meter, transpose):
         i += 1
         if tok == '|':
             if t - bar_start_tick != bar_len:
-                raise ScoreError('bar of %s ticks, expected %s (near bar %d)'
-                                 % (t - bar_start_tick, bar_len, len(bars) + 1))
+                raise ScoreError('bar %d lasts %s ticks, not %s'
+                             % (len(bars) + 1, t - bar_start_tick, bar_len))
             bars.append(items[bar_start_index:i - 1])
             bar_start_index = i
             bar_start_tick = t
@@ -405,16 +406,10 @@ def compile_section(score, sec):
     length = None
     for key in src.order:
         opts, toks = src.lines[key]
-        if '.' in key:
-            inst_name, drum_name = key.split('.', 1)
-            if drum_name not in DRUMS:
-                raise ScoreError('section %s: unknown drum %s' % (sec.name, drum_name))
-            notes, t = compile_drums(opts, toks, src.meter, DRUMS[drum_name])
-        else:
-            inst_name = key
-            expected = bar_ticks(src.meter) * (src.bars or 0)
-            notes, t = compile_part(score, opts, toks, expected or None, src.meter,
-                                    0 if key_is_drum(score, inst_name) else transpose)
+        try:
+            notes, t, inst_name = compile_line(score, src, key, opts, toks, transpose)
+        except ScoreError as e:
+            raise ScoreError('section %s, part %s: %s' % (sec.name, key, e)) from None
         if inst_name not in score.instruments:
             raise ScoreError('section %s: unknown instrument %s' % (sec.name, inst_name))
         if length is None:
@@ -430,6 +425,20 @@ def compile_section(score, sec):
     if src.bars is not None and length != src.bars * bar_ticks(src.meter):
         raise ScoreError('section %s: %d bars expected' % (sec.name, src.bars))
     return parts, length
+
+
+def compile_line(score, src, key, opts, toks, transpose):
+    if '.' in key:
+        inst_name, drum_name = key.split('.', 1)
+        if drum_name not in DRUMS:
+            raise ScoreError('unknown drum %s' % drum_name)
+        notes, t = compile_drums(opts, toks, src.meter, DRUMS[drum_name])
+    else:
+        inst_name = key
+        expected = bar_ticks(src.meter) * (src.bars or 0)
+        notes, t = compile_part(score, opts, toks, expected or None, src.meter,
+                                0 if key_is_drum(score, inst_name) else transpose)
+    return notes, t, inst_name
 
 
 def key_is_drum(score, name):
