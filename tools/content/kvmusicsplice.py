@@ -5,10 +5,11 @@
 
 The render holds the intro, the loop once and the loop again (kvscore.py writes the MIDI that
 way).  The track keeps the intro of the render and takes its loop section from the second pass:
-that pass starts with the ringing tails of the loop's own end, so jumping from loop end back to
-loop start joins exactly what the synthesiser would have played had it gone round again.  The
-last few milliseconds of the intro fade over into the end of the first pass, so the step from
-intro into the second pass is smooth as well.
+that pass starts with the ringing tails of the loop's own end, which is what must sound after
+the jump from loop end back to loop start.  The frame before the second pass in the render is
+the last frame of the first pass, so both the last 10 ms of the intro and the last 10 ms of the
+loop fade over into the last 10 ms of the first pass: whichever way playback reaches loop start,
+the frame before it is the one the synthesiser itself played there.
 
 The result is scaled so that its peak sits at -1.5 dBFS (or lower, when that would make it much
 louder than the other tracks) and written as 16-bit PCM by sox without dither, so the same render
@@ -51,14 +52,22 @@ def main(argv):
         print('kvmusicsplice: the render is shorter than intro + two loops', file=sys.stderr)
         return 1
     c = channels
+    pass1_end = s + length   # the first pass of the loop ends here in the render
+    pass2_end = s + 2 * length
+
+    def fade(out, first, second):
+        """Appends FADE_FRAMES frames going over from render frame `first` on to `second` on."""
+        for j in range(FADE_FRAMES):
+            w = 0.5 - 0.5 * math.cos(math.pi * (j + 0.5) / FADE_FRAMES)
+            a = c * (first + j)
+            b = c * (second + j)
+            for k in range(c):
+                out.append((1.0 - w) * r[a + k] + w * r[b + k])
+
     track = array('f', r[0:c * (s - FADE_FRAMES)])
-    for j in range(FADE_FRAMES):
-        w = 0.5 - 0.5 * math.cos(math.pi * (j + 0.5) / FADE_FRAMES)
-        a = c * (s - FADE_FRAMES + j)
-        b = c * (s + length - FADE_FRAMES + j)
-        for k in range(c):
-            track.append((1.0 - w) * r[a + k] + w * r[b + k])
-    track.extend(r[c * (s + length):c * (s + 2 * length)])
+    fade(track, s - FADE_FRAMES, pass1_end - FADE_FRAMES)
+    track.extend(r[c * pass1_end:c * (pass2_end - FADE_FRAMES)])
+    fade(track, pass2_end - FADE_FRAMES, pass1_end - FADE_FRAMES)
     assert len(track) == c * e
 
     peak = max(max(track), -min(track))

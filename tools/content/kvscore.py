@@ -17,9 +17,11 @@ comment):
   gain G                        synthesiser master gain for the render
   instrument NAME ch=C prog=P [vol=V] [pan=P] [rev=R] [cho=C] [bank=B]
   phrase NAME: TOKENS           a named run of tokens, inserted with @NAME (see below)
+  chord Name: NOTES             a named chord voicing, used as [Name] (names are capitalised)
   section NAME [meter=N/D] [bars=B] [transpose=T] [copy=OTHER]
-  INSTR: [opt=value ...] TOKENS       a part of the current section (lines of one instrument
-                                      are joined)
+  INSTR: [opt=value ...] TOKENS       a part of the current section (lines of one part are
+                                      joined one after the other)
+  INSTR/VOICE: ...                    a second part played by the same instrument at once
   INSTR.DRUM: [opt=value ...] GRID    a drum line of the current section, one step per character
   song intro: SECTION ...
   song loop: SECTION ...
@@ -29,6 +31,7 @@ Tokens of a melodic part:
   r                    a rest
   [c4 e4 g4]           a chord
   :4 :8. :16 :8t       a duration after a note, rest or chord (1 2 4 8 16 32, '.' dotted,
+                       '..' double-dotted,
                        't' triplet); durations stick until the next one is given
   suffixes             '!' accent, '?' ghost, "'" staccato, '~' tie into the next note of the
                        same pitch (or hold the full length), '<' or '<N' bend up N semitones
@@ -37,7 +40,8 @@ Tokens of a melodic part:
   %                    repeat the previous bar
   @NAME  @NAME+N  @NAME-N  @NAME*K  @NAME+N*K   insert a phrase (transposed, repeated)
 Part options: vel=V or vel=A>B (a ramp over the part), gate=G (held fraction of each note),
-oct=N (octave shift), grid=N (drum step = 1/N note, default 16).
+oct=N (octave shift), dbl=I,J (double every note I, J semitones up: power chords, octaves),
+grid=N (drum step = 1/N note, default 16).
 Drum grid characters: '.' nothing, 'x' hit, 'X' accent, 'o' ghost, '|' bar line (checked).
 """
 import json
@@ -120,6 +124,7 @@ class Score:
         self.gain = 0.4
         self.instruments = {}
         self.phrases = {}
+        self.chords = {}
         self.sections = {}
         self.intro = []
         self.loop = []
@@ -137,7 +142,8 @@ def read_score(path):
                 words = line.split()
                 if words[0] == 'section':
                     current = new_section(score, words)
-                elif words[0] in ('title', 'tempo', 'meter', 'gain', 'instrument', 'phrase', 'song'):
+                elif words[0] in ('title', 'tempo', 'meter', 'gain', 'instrument', 'phrase', 'song',
+                                  'chord'):
                     parse_global(score, line)
                 else:
                     if current is None:
@@ -178,6 +184,12 @@ def parse_global(score, line):
     elif head == 'phrase':
         name, body = line[len('phrase'):].split(':', 1)
         score.phrases[name.strip()] = body.split()
+    elif head == 'chord':
+        name, body = line[len('chord'):].split(':', 1)
+        name = name.strip()
+        if not re.fullmatch(r'[A-Z]\w*', name):
+            raise ScoreError('chord names start with a capital letter: ' + name)
+        score.chords[name] = body.split()
     elif head == 'song':
         kind, body = line[len('song'):].split(':', 1)
         kind = kind.strip()
@@ -211,12 +223,14 @@ def new_section(score, words):
 
 
 def duration_ticks(text):
-    m = re.fullmatch(r'(1|2|4|8|16|32)(\.?)(t?)', text)
+    m = re.fullmatch(r'(1|2|4|8|16|32)(\.{0,2})(t?)', text)
     if not m:
         raise ScoreError('bad duration :' + text)
     t = Fraction(PPQ * 4, int(m.group(1)))
-    if m.group(2):
+    if m.group(2) == '.':
         t = t * 3 / 2
+    elif m.group(2) == '..':
+        t = t * 7 / 4
     if m.group(3):
         t = t * 2 / 3
     return t
@@ -286,6 +300,7 @@ def compile_part(score, opts, toks, sec_ticks, meter, transpose):
         vel_from = vel_to = int(vel_spec)
     gate = float(opts.get('gate', '0.9'))
     oct_shift = int(opts.get('oct', '0'))
+    doubles = [int(v) for v in opts['dbl'].split(',')] if 'dbl' in opts else []
     bar_len = bar_ticks(meter)
     t = Fraction(0)
     dur = Fraction(PPQ)
@@ -324,10 +339,13 @@ def compile_part(score, opts, toks, sec_ticks, meter, transpose):
         suffix = m.group('suffix') or ''
         if body != 'r':
             names = body[1:-1].split() if body.startswith('[') else [body]
+            names = [n2 for n in names for n2 in score.chords.get(n, [n])]
             pitches = []
             for n in names:
                 p, last_oct = pitch_of(n, last_oct)
-                pitches.append(p + 12 * oct_shift + transpose + shift)
+                p += 12 * oct_shift + transpose + shift
+                pitches.append(p)
+                pitches.extend(p + d for d in doubles)
             frac = float(t / sec_ticks) if sec_ticks else 0.0
             vel = vel_from + (vel_to - vel_from) * frac
             if '!' in suffix:
@@ -434,7 +452,7 @@ def compile_line(score, src, key, opts, toks, transpose):
             raise ScoreError('unknown drum %s' % drum_name)
         notes, t = compile_drums(opts, toks, src.meter, DRUMS[drum_name])
     else:
-        inst_name = key
+        inst_name = key.split('/', 1)[0]
         expected = bar_ticks(src.meter) * (src.bars or 0)
         notes, t = compile_part(score, opts, toks, expected or None, src.meter,
                                 0 if key_is_drum(score, inst_name) else transpose)
@@ -491,6 +509,13 @@ def timing(score):
             raise ScoreError('%s: the %s bar line falls between sample frames (%s); pick '
                              'another tempo' % (score.title, k.replace('_', ' '), frames))
         out[k] = int(frames)
+    # fluidsynth starts notes on 64-frame blocks and counts time in whole milliseconds; a loop
+    # that lasts a whole number of both repeats the render exactly, so the second pass of the
+    # loop joins its own start without the slightest shift.
+    length = out['loop_end'] - out['loop_start']
+    if length % 64 or (length * 1000) % RATE:
+        raise ScoreError('%s: the loop lasts %d frames; make it a multiple of 640 ms (28224 '
+                         'frames)' % (score.title, length))
     out['title'] = score.title
     out['tempo'] = float(score.tempo)
     out['gain'] = score.gain
