@@ -122,6 +122,37 @@ def max_curve(s, channels, first, last):
     return best
 
 
+def seam_faults(s, channels, rate, start, end):
+    """What is wrong with the joins of a looped track: playing frame end-1 and then frame start
+    must make no bigger a step, and no sharper a kink, than the music makes by itself within
+    100 ms on either side; the same holds for the step from the intro into the loop."""
+    out = []
+    near = rate // 10
+    natural = [max(a, b) for a, b in zip(max_step(s, channels, end - near, end),
+                                         max_step(s, channels, start, start + near))]
+    bent = [max(a, b) for a, b in zip(max_curve(s, channels, end - near, end),
+                                      max_curve(s, channels, start, start + near))]
+    for c in range(channels):
+        x = [s[(end - 2) * channels + c], s[(end - 1) * channels + c], s[start * channels + c],
+             s[(start + 1) * channels + c]]
+        if abs(x[2] - x[1]) > natural[c]:
+            out.append('loop seam step %d on channel %d, the music nearby moves by %d at most'
+                       % (abs(x[2] - x[1]), c, natural[c]))
+        kink = max(abs(x[2] - 2 * x[1] + x[0]), abs(x[3] - 2 * x[2] + x[1]))
+        if kink > bent[c]:
+            out.append('loop seam kink %d on channel %d, the music nearby bends by %d at most'
+                       % (kink, c, bent[c]))
+    if start > 2 * near:
+        around = [max(a, b) for a, b in zip(max_step(s, channels, start - 2 * near, start - near),
+                                            max_step(s, channels, start, start + near))]
+        for c in range(channels):
+            entry = abs(s[start * channels + c] - s[(start - 1) * channels + c])
+            if entry > around[c]:
+                out.append('step into the loop %d on channel %d, nearby at most %d'
+                           % (entry, c, around[c]))
+    return out
+
+
 def envelope(s, channels, rate, window_s=0.25):
     w = int(rate * window_s) * channels
     out = []
@@ -176,33 +207,11 @@ def check_music(music_dir, build_dir):
         peak = max(max(s), -min(s)) / 32768
         if not -3.0 <= db(peak) <= -0.5:
             fault('%s: peak %.2f dBFS' % (score, db(peak)))
-        # The seam: playing frame end-1 and then frame start must be no bigger a step than the
-        # music makes by itself on either side of the seam (100 ms each way).
-        near = rate // 10
-        natural = [max(a, b) for a, b in zip(max_step(s, channels, end - near, end),
-                                             max_step(s, channels, start, start + near))]
+        for text in seam_faults(s, channels, rate, start, end):
+            fault('%s: %s' % (score, text))
         seam = [abs(s[start * channels + c] - s[(end - 1) * channels + c]) for c in range(channels)]
-        for c in range(channels):
-            if seam[c] > natural[c]:
-                fault('%s: loop seam step %d on channel %d, the music nearby moves by %d at most'
-                      % (score, seam[c], c, natural[c]))
-        bent = [max(a, b) for a, b in zip(max_curve(s, channels, end - near, end),
-                                          max_curve(s, channels, start, start + near))]
-        for c in range(channels):
-            x = [s[(end - 2) * channels + c], s[(end - 1) * channels + c], s[start * channels + c],
-                 s[(start + 1) * channels + c]]
-            kink = max(abs(x[2] - 2 * x[1] + x[0]), abs(x[3] - 2 * x[2] + x[1]))
-            if kink > bent[c]:
-                fault('%s: loop seam kink %d on channel %d, the music nearby bends by %d at most'
-                      % (score, kink, c, bent[c]))
-        # The step from the intro into the loop, against the music around it.
-        entry = [abs(s[start * channels + c] - s[(start - 1) * channels + c]) for c in range(channels)]
-        around = [max(a, b) for a, b in zip(max_step(s, channels, start - 2 * near, start - near),
-                                            max_step(s, channels, start, start + near))]
-        for c in range(channels):
-            if entry[c] > around[c]:
-                fault('%s: step into the loop %d on channel %d, nearby at most %d'
-                      % (score, entry[c], c, around[c]))
+        natural = [max(a, b) for a, b in zip(max_step(s, channels, end - rate // 10, end),
+                                             max_step(s, channels, start, start + rate // 10))]
         # The Ogg Vorbis twin.
         with tempfile.TemporaryDirectory() as tmp:
             dec = os.path.join(tmp, 'dec.wav')
