@@ -229,7 +229,7 @@ class EffectTest(unittest.TestCase):
             self.assertEqual(outs[0], outs[1])
             channels, rate, s = read_wav(os.path.join(tmp, 'x0.wav'))
             self.assertEqual((channels, rate, s.typecode), (1, 44100, 'h'))
-            self.assertAlmostEqual(len(s) / rate, 0.2, delta=0.001)
+            self.assertTrue(0.15 < len(s) / rate <= 0.2, len(s) / rate)  # near-silent end trimmed
             import kvsfx
             self.assertAlmostEqual(kvsfx.momentary_loudness([x / 32768 for x in s]), -18, delta=0.3)
 

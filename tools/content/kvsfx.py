@@ -28,6 +28,9 @@ from wavio import read_wav, write_wav  # noqa: E402
 
 RATE = 44100
 WINDOW = RATE // 20
+# Layers are made at four times the final rate and brought down once mixed, so the overtones
+# of swept square and sawtooth waves fold back far below hearing instead of whistling.
+OVERSAMPLE = 4
 
 
 def parse(path):
@@ -117,17 +120,19 @@ def main(argv):
         return 2
     recipe = parse(argv[1])
     with tempfile.TemporaryDirectory() as tmp:
+        hi = str(RATE * OVERSAMPLE)
         fmt = ['-r', str(RATE), '-c', '1', '-e', 'floating-point', '-b', '32']
+        fmt_hi = ['-r', hi, '-c', '1', '-e', 'floating-point', '-b', '32']
         layers = []
         for i, chain in enumerate(recipe['layers']):
             out = os.path.join(tmp, 'layer%d.wav' % i)
-            sox(['-r', str(RATE), '-c', '1', '-n'] + fmt + [out] + chain)
+            sox(['-r', hi, '-c', '1', '-n'] + fmt_hi + [out] + chain)
             layers.append(out)
         mixed = os.path.join(tmp, 'mixed.wav')
         if len(layers) == 1:
-            sox([layers[0]] + fmt + [mixed] + recipe['post'])
+            sox([layers[0]] + fmt + [mixed] + recipe['post'] + ['rate', '-v', str(RATE)])
         else:
-            sox(['-m'] + layers + fmt + [mixed] + recipe['post'])
+            sox(['-m'] + layers + fmt + [mixed] + recipe['post'] + ['rate', '-v', str(RATE)])
         _channels, _rate, samples = read_wav(mixed)
     peak = max(max(samples), -min(samples))
     if peak <= 0:
@@ -135,6 +140,11 @@ def main(argv):
     loud = momentary_loudness(samples)
     gain = 10 ** ((recipe['loudness'] - loud) / 20)
     gain = min(gain, 10 ** (recipe['peak'] / 20) / peak)
+    # Trailing near-silence (below -66 dBFS once scaled) is cut off, keeping 5 ms after the last
+    # audible sample.
+    threshold = 10 ** (-66 / 20) / gain
+    last = max((i for i, x in enumerate(samples) if abs(x) > threshold), default=len(samples) - 1)
+    samples = samples[:min(len(samples), last + 1 + RATE // 200)]
     # Short fades at both ends so no effect starts or stops with a click.
     n = len(samples)
     edge = min(64, n // 4)
