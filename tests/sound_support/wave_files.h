@@ -26,7 +26,9 @@ inline void PutLe16(std::vector<uint8_t>& v, uint32_t x) {
 inline void PutLe32(std::vector<uint8_t>& v, uint32_t x) {
     for (int i = 0; i < 4; ++i) v.push_back(static_cast<uint8_t>(x >> (8 * i)));
 }
-inline void PutId(std::vector<uint8_t>& v, const char* id) { v.insert(v.end(), id, id + 4); }
+inline void PutId(std::vector<uint8_t>& v, const char* id) {
+    for (int i = 0; i < 4; ++i) v.push_back(static_cast<uint8_t>(id[i]));
+}
 
 inline platform::PcmFormat Pcm(uint16_t channels, uint32_t rate, uint16_t bits) {
     platform::PcmFormat f;
