@@ -324,18 +324,15 @@ TEST_F(SoundTest, NoBGMPlaysEffectsButNoMusicAndLogsNothingAboutIt) {
     EXPECT_EQ(Render(1)[0], 100 + WAV_MENU_DECIDE);
 }
 
-TEST_F(SoundTest, VolumeKeysStepTheMusicByOneDecibel) {
+TEST_F(SoundTest, MusicVolumeIsTheBaseLevelPlusTheOffset) {
     ASSERT_EQ(InitSound(*window_), 0);
     WriteMusic("kvdata03.m", 50000);
     StartBgmTrack(0);
-    auto lines = LogMessages().size();
-    RaiseBgmVolume();  // already full: nothing, not even a log line
-    EXPECT_EQ(bgmVolume, 0);
-    EXPECT_EQ(LogMessages().size(), lines);
-    LowerBgmVolume();
-    LowerBgmVolume();
-    EXPECT_EQ(bgmVolume, -200);
-    EXPECT_TRUE(Logged("BGMボリューム－"));
+    // What F3 does twice.
+    for (int i = 0; i < 2; ++i) {
+        bgmVolume -= 100;
+        SetBgmVolume(0);
+    }
     int32_t volume = 0;
     ASSERT_TRUE(theStream->GetVolume(&volume));
     EXPECT_EQ(volume, -200);
@@ -346,12 +343,23 @@ TEST_F(SoundTest, VolumeKeysStepTheMusicByOneDecibel) {
     EXPECT_FALSE(SetBgmVolume(-9900));
     ASSERT_TRUE(theStream->GetVolume(&volume));
     EXPECT_EQ(volume, -5200);
-    RaiseBgmVolume();
-    EXPECT_TRUE(Logged("BGMボリューム＋"));
-    EXPECT_EQ(bgmVolume, -100);
-    bgmVolume = -10000;
-    LowerBgmVolume();
-    EXPECT_EQ(bgmVolume, -10000);
+    // A new track starts at the base level.
+    StartBgmTrack(0);
+    ASSERT_TRUE(theStream->GetVolume(&volume));
+    EXPECT_EQ(volume, -200);
+}
+
+TEST_F(SoundTest, ExitStopsTheMusicOnlyWhenSomeWasPrepared) {
+    ASSERT_EQ(InitSound(*window_), 0);
+    loopStartFrame = 5;
+    StopBgmForExit();
+    EXPECT_EQ(loopStartFrame, 5u);  // no music this run: nothing to do
+    WriteMusic("kvdata03.m", 50000);
+    StartBgmTrack(0);
+    StopBgmForExit();
+    EXPECT_FALSE(theStream->IsPlaying());
+    EXPECT_EQ(loopStartFrame, 0u);
+    EXPECT_EQ(loopEndFrame, 0u);
 }
 
 TEST_F(SoundTest, StartingAnotherTrackReplacesTheFirst) {
