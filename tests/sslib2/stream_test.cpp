@@ -254,6 +254,7 @@ TEST_F(StreamTest, TruncatedOggLoopsBackWhenItsEndFlagSaysSo) {
 // The sound card's thread mixes while the game thread plays effects and restarts the music and
 // the service thread refills: nothing here may race (this is the test to run under TSan).
 TEST(StreamOnDevice, GameMixerAndServiceThreadsShareTheStream) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);  // no sound card needed
     std::shared_ptr<platform::AudioMixer> device = platform::AudioMixer::OpenDevice();
     if (!device) GTEST_SKIP() << "no audio device, not even SDL's dummy one";
     sound_test::ScratchDir dir;
