@@ -28,3 +28,6 @@ extern const PictureId* currentPictureSet;
 int32_t InitDisplay(int create, int firstTime);
 void ReleaseDisplay();
 int32_t ResetDisplay();
+
+// Headless runs use only the software renderer.
+extern bool displayHeadless;

@@ -73,13 +73,20 @@ public:
     // An SDL_RENDER_DEVICE_RESET event (or a test) marks the device lost; after `lostPresents`
     // failed presents it becomes resettable.
     void MarkLost(int lostPresents = 1);
+    // Keep a copy of the frames presented from now on (screenshots, the headless runner).
+    void SetCaptureFrames(bool capture) { captureNext_ = capture; }
     uint64_t availableTextureMemory() const;
+    // Takes ownership of a texture made directly on this renderer (the font cache).
+    static std::unique_ptr<Texture> WrapTexture(SDL_Texture* texture, int width, int height);
     const std::string& driverName() const { return driver_; }
     SDL_Renderer* sdl() const { return renderer_; }
 
 private:
     Renderer(SDL_Renderer* renderer, Window& window, std::string driver);
+    bool CreateTarget();
     SDL_Renderer* renderer_;
+    SDL_Texture* target_ = nullptr;
+    bool captureNext_ = false;
     Window& window_;
     std::string driver_;
     int lostPresents_ = 0;
@@ -116,11 +123,14 @@ public:
     ~TextFont();
     TextFont(const TextFont&) = delete;
     TextFont& operator=(const TextFont&) = delete;
-    void DrawText(const std::string& utf8, int left, int top, uint32_t argb);
+    // Lines are broken at "\r\n"; with a wrap width, also where a line would pass it.
+    void DrawText(const std::string& utf8, int left, int top, uint32_t argb, int wrapWidth = 0);
+    // The device was reset: cached glyph textures belong to the old renderer.
+    void DropCache();
     int height() const { return height_; }
 
 private:
-    TextFont(Renderer& renderer, void* font, int height) : renderer_(renderer), font_(font), height_(height) {}
+    TextFont(Renderer& renderer, void* font, int height);
     struct GlyphCache;
     Renderer& renderer_;
     void* font_;  // TTF_Font

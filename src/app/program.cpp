@@ -1,0 +1,347 @@
+#include "app/program.h"
+
+#include <SDL.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/debug_log.h"
+#include "app/frame.h"
+#include "app/launcher.h"
+#include "app/settings.h"
+#include "app/settings_io.h"
+#include "graphics/display.h"
+#include "graphics/opening_logo.h"
+#include "graphics/screenshot.h"
+#include "input/input.h"
+#include "platform/clock.h"
+#include "platform/events.h"
+#include "platform/message_box.h"
+#include "platform/single_instance.h"
+#include "platform/system_info.h"
+#include "platform/window.h"
+#include "sound/sound.h"
+
+SceneProc currentScene = nullptr;
+uint32_t appActive = 0;
+uint32_t lastFrameTime = 0;
+uint32_t frameTime = 0;
+uint8_t hadSpareTime = 0;
+uint8_t drawFrame = 1;
+uint8_t screenshotOn = 0;
+uint32_t screenshotCounter = 0;
+platform::Window* mainWindow = nullptr;
+uint64_t framesRun = 0;
+
+namespace {
+
+constexpr uint32_t kFrameMs = 17;
+constexpr uint32_t kInactiveSleepMs = 300;
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+
+bool quitPosted = false;
+
+void ShowStartupError(const char* text) {
+    platform::ShowMessageBox({nullptr, kWindowTitle, DebugLog(text), platform::MessageIcon::Error,
+                              platform::MessageButtons::Ok, false});
+}
+
+void LogOsAndMemory() {
+    DebugLog("-----");
+    platform::OsVersion os = platform::ReadOsVersion();
+    DebugLogF("%s ver.%d.%02d.%d (%s)", os.name.c_str(), os.major, os.minor, os.build, os.release.c_str());
+    platform::MemoryStatus m = platform::ReadMemoryStatus();
+    DebugLogF("メモリ使用率：%lu%%", static_cast<unsigned long>(m.loadPercent));
+    DebugLogF("物理メモリ：%lu/%lu バイト", static_cast<unsigned long>(m.physicalAvailable),
+              static_cast<unsigned long>(m.physicalTotal));
+    DebugLogF("ページング：%lu/%lu バイト", static_cast<unsigned long>(m.pagingAvailable),
+              static_cast<unsigned long>(m.pagingTotal));
+    DebugLogF("仮想メモリ：%lu/%lu バイト", static_cast<unsigned long>(m.virtualAvailable),
+              static_cast<unsigned long>(m.virtualTotal));
+    DebugLog("-----");
+}
+
+void SwitchDisplayMode() {
+    if (Settings.bWindowed) {
+        DebugLog("フルスクリーンモードへ切り替えます。");
+        Settings.bWindowed = 0;
+        platform::ShowCursor(false);
+    } else {
+        DebugLog("ウィンドウモードへ切り替えます。");
+        Settings.bWindowed = 1;
+        platform::ShowCursor(true);
+    }
+    ReleaseDisplay();
+    mainWindow->SetFullscreen(!Settings.bWindowed);
+    if (Settings.bWindowed) {
+        mainWindow->SetClientSize(kScreenWidth, kScreenHeight);
+        platform::ShowCursor(true);
+    }
+    InitDisplay(1, 0);
+    WriteWindowedSetting();
+    // A mode whose device cannot be made leaves a hidden window that nobody can reach: end the
+    // program instead of idling invisibly.
+    if (!pDevice) ProgramExitScene(*mainWindow, 1);
+}
+
+// The window procedure's share of the work: activation, hot keys, closing.
+void HandleWindowEvent(const platform::WindowEvent& event) {
+    switch (event.kind) {
+    case platform::WindowEvent::Close: DestroyMainWindow(); break;
+    case platform::WindowEvent::FocusGained: appActive = 1; break;
+    case platform::WindowEvent::FocusLost: appActive = 0; break;
+    case platform::WindowEvent::DeviceReset:
+        if (pDevice) pDevice->MarkLost();
+        break;
+    case platform::WindowEvent::KeyDown:
+        switch (event.key) {
+        case platform::HotKey::F1: SwitchDisplayMode(); break;
+        case platform::HotKey::F2:
+            if (bgmVolume < 0) {
+                DebugLog("BGMボリューム＋");
+                bgmVolume += 100;
+                SetBgmVolume(0);
+            }
+            break;
+        case platform::HotKey::F3:
+            if (bgmVolume > -10000) {
+                DebugLog("BGMボリューム－");
+                bgmVolume -= 100;
+                SetBgmVolume(0);
+            }
+            break;
+        case platform::HotKey::F4:
+            if (screenshotOn) {
+                DebugLog("スクリーンショット中断");
+                screenshotOn = 0;
+            } else if (debugLevel != 0) {
+                DebugLog("スクリーンショット開始");
+                screenshotOn = 1;
+            }
+            break;
+        default: break;
+        }
+        break;
+    case platform::WindowEvent::Other: break;
+    }
+}
+
+bool DrawingThisFrame() { return !Settings.fps30 || drawFrame == 1; }
+
+void RunOneFrame(ProgramOptions& options) {
+    if (options.beforeFrame) options.beforeFrame(framesRun);
+    bool drawing = DrawingThisFrame() && pDevice;
+    if (drawing) {
+        pDevice->BeginScene();
+        pSprite->Begin();
+        pDevice->Clear(0xFF000000u);
+    }
+    lastFrameTime = frameTime;
+    currentScene(*mainWindow, 0);
+    ++framesRun;
+    // Tested again: a scene that had to draw on an undrawn frame (the loading screen) set
+    // drawFrame itself.
+    if (DrawingThisFrame() && pDevice) {
+        pSprite->End();
+        pDevice->EndScene();
+        if (screenshotOn) pDevice->SetCaptureFrames(true);
+        if (pDevice->Present() == platform::RenderResult::Lost) {
+            DebugLog("デバイスの消失を検知しました。復帰を試みます");
+            if (ResetDisplay() != 0) {
+                DebugLog("デバイスの復帰に失敗しました");
+                ProgramExitScene(*mainWindow, 1);
+            }
+        } else {
+            if (screenshotOn) SaveScreenshot();
+            if (options.afterPresent) options.afterPresent(framesRun);
+        }
+    }
+    if (Settings.fps30) drawFrame ^= 1;
+    if (hadSpareTime == 1) hadSpareTime = 0;
+}
+
+void FrameLoop(ProgramOptions& options, platform::Clock& clock, platform::SingleInstanceGuard* guard) {
+    while (!quitPosted) {
+        if (guard && guard->RaiseRequested()) {
+            mainWindow->Restore();
+            mainWindow->Raise();
+        }
+        platform::WindowEvent event;
+        if (platform::PollWindowEvent(event)) {
+            HandleWindowEvent(event);
+            continue;
+        }
+        if (appActive == 0) {
+            clock.Sleep(kInactiveSleepMs);
+            continue;
+        }
+        frameTime = clock.NowMs();
+        if (static_cast<uint32_t>(frameTime - lastFrameTime) < kFrameMs) {
+            clock.WaitPass(Settings.CpuIdle != 0);
+            hadSpareTime = 1;
+            continue;
+        }
+        RunOneFrame(options);
+        if (options.afterFrame && !options.afterFrame(framesRun)) DestroyMainWindow();
+    }
+}
+
+void ResetProcessState() {
+    currentScene = nullptr;
+    appActive = 0;
+    lastFrameTime = frameTime = 0;
+    hadSpareTime = 0;
+    drawFrame = 1;
+    screenshotOn = 0;
+    screenshotCounter = 0;
+    framesRun = 0;
+    quitPosted = false;
+    logStarted = 0;
+}
+
+struct SdlSession {
+    explicit SdlSession(bool headless) {
+        if (headless) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+            SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        }
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        ok = SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+    }
+    ~SdlSession() { SDL_Quit(); }
+    bool ok;
+};
+
+}  // namespace
+
+void DestroyMainWindow() {
+    if (quitPosted) return;
+    DebugLog("WM_DESTROY受信");
+    quitPosted = true;
+}
+
+void ProgramExitScene(platform::Window& window, intptr_t param) {
+    if (param != 1) return;
+    DebugLog("[program_exit]");
+    currentScene = ProgramExitScene;
+    StopBgmForExit();
+    DestroyMainWindow();
+}
+
+int RunProgram(ProgramOptions options) {
+    ResetProcessState();
+    platform::SetMessageBoxesHeadless(options.headless);
+    displayHeadless = options.headless;
+    SdlSession sdl(options.headless);
+    std::unique_ptr<platform::Clock> clock = options.clock ? std::move(options.clock) : platform::Clock::Real();
+
+    // 2. Everything is addressed relative to the program's folder.
+    if (options.programFile.empty()) options.programFile = platform::ProgramFilePath();
+    std::string folder = platform::FolderOf(options.programFile);
+    if (!folder.empty() && chdir(folder.c_str()) != 0) {
+        // Failures are ignored: the data files are then looked for where we are.
+    }
+    // 3. The log switches count only as the whole command line.
+    if (options.commandLine == "/D") debugLevel = 2;
+    else if (options.commandLine == "/d") debugLevel = 1;
+    else debugLevel = 0;
+
+    // 5. One copy at a time.
+    DebugLog("多重起動チェック");
+    platform::SingleInstanceGuard::Outcome outcome;
+    std::unique_ptr<platform::SingleInstanceGuard> guard =
+        platform::SingleInstanceGuard::Acquire(options.instanceDir, outcome);
+    if (!guard) {
+        DebugLog("多重起動を検知しました。起動を中止します。");
+        if (outcome == platform::SingleInstanceGuard::Outcome::OtherSilent)
+            platform::ShowMessageBox({nullptr, kWindowTitle, "すでに起動しています。", platform::MessageIcon::None,
+                                      platform::MessageButtons::Ok, false});
+        return 0;
+    }
+    if (debugLevel >= 1) LogOsAndMemory();
+
+    // 7. Settings and the ranking.
+    DebugLog("設定とスコアデータの読み出し");
+    ReadSettingsAtStartup(options.programFile);
+
+    // 8. The settings dialog alone.
+    DebugLog("引数チェック(/S)");
+    if (options.commandLine == "/S" || options.commandLine == "/s") {
+        DebugLog("設定ダイアログを表示します");
+        RunSettingsDialog();
+        return 0;
+    }
+    // 9. The launcher.
+    if (Settings.noOpeningDialog == 0) {
+        DebugLog("起動ダイアログを表示します");
+        if (!options.headless && RunLauncher() != 1) {
+            DebugLog("ゲームを起動せずに終了します");
+            return 1;
+        }
+    } else {
+        DebugLog("起動ダイアログをスキップします");
+    }
+    // 10. The system report.
+    if (debugLevel >= 1) {
+        DebugLog("CCPU32.LIBを呼び出します");
+        std::string report = platform::SystemReport();
+        if (!report.empty()) {
+            DebugLog(report);
+            DebugLog("-----");
+        } else {
+            DebugLog("CCPU32.LIB呼び出し失敗");
+        }
+    }
+    // 11. Recording from the start.
+    DebugLog("引数チェック(/B)");
+    if (options.commandLine == "/B" || options.commandLine == "/b") {
+        screenshotOn = 1;
+        mkdir("SS", 0755);
+    }
+    // 12-14. The window.
+    DebugLog("ウィンドウクラスを登録します");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        ShowStartupError("ウィンドウクラスの登録に失敗しました。");
+        return 1;
+    }
+    DebugLog("ウィンドウを生成します");
+    std::unique_ptr<platform::Window> window =
+        platform::Window::Create(kWindowTitle, kScreenWidth, kScreenHeight, Settings.bWindowed != 0, true);
+    if (!window) {
+        ShowStartupError("メインウィンドウの生成に失敗しました。");
+        return 1;
+    }
+    mainWindow = window.get();
+    DebugLog("ウインドウを表示します");
+    window->Show();
+
+    // 15-17. Devices.
+    DebugLog("Direct3Dの初期化を開始します");
+    if (InitDisplay(1, 1) < 0) {
+        mainWindow = nullptr;
+        return 0;
+    }
+    DebugLog("DirectSoundの初期化を開始します");
+    InitSound(*window);
+    DebugLog("DirectInputの初期化を開始します");
+    InitInput(*window);
+    DebugLog("ウィンドウのＺ座標を指定しています");
+    window->Raise();
+    // The dummy video driver sends no focus events: a headless run is active from the start.
+    if (options.headless) appActive = 1;
+
+    OpeningLogoScene(*window, 1);
+    DebugLog("メッセージループを開始します");
+    FrameLoop(options, *clock, guard.get());
+
+    DebugLog("メッセージループを終了します");
+    ReleaseInput();
+    ReleaseSound();
+    ReleaseDisplay();
+    mainWindow = nullptr;
+    window.reset();
+    DebugLog("スコアランキングの書き込みをしています");
+    WriteScoredata();
+    DebugLog("アプリケーションを終了します");
+    return 0;
+}

@@ -1,0 +1,37 @@
+#include "app/state_report.h"
+
+#include <sstream>
+
+#include "app/frame.h"
+#include "app/program.h"
+#include "game/ranking_table.h"
+#include "graphics/opening_logo.h"
+#include "scenes/title.h"
+#include "sound/sound.h"
+
+namespace {
+
+const char* SceneName(SceneProc scene) {
+    if (scene == nullptr) return "none";
+    if (scene == OpeningLogoScene) return "OpeningLogoScene";
+    if (scene == TitleScene) return "TitleScene";
+    if (scene == ProgramExitScene) return "ProgramExitScene";
+    return "unknown";
+}
+
+}  // namespace
+
+std::string GameStateJson(int exitCode) {
+    std::ostringstream out;
+    out << "{\n  \"frames\": " << framesRun << ",\n  \"scene\": \"" << SceneName(currentScene) << "\",\n"
+        << "  \"bgmVolume\": " << bgmVolume << ",\n  \"exitCode\": " << exitCode << ",\n  \"ranking\": [";
+    bool first = true;
+    for (const auto& course : rankingTable)
+        for (const auto& stage : course)
+            for (const RankingEntry& e : stage) {
+                out << (first ? "\n    " : ",\n    ") << '[' << e.total << ", " << e.seconds << ", " << e.life << ']';
+                first = false;
+            }
+    out << "\n  ]\n}\n";
+    return out.str();
+}

@@ -1,0 +1,291 @@
+#include "graphics/display.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/debug_log.h"
+#include "app/frame.h"
+#include "app/settings.h"
+#include "graphics/picture_sets.h"
+#include "platform/message_box.h"
+#include "platform/window.h"
+
+std::unique_ptr<platform::Renderer> pDevice;
+std::unique_ptr<platform::SpriteBatch> pSprite;
+std::unique_ptr<platform::TextFont> pDxFont[3];
+const PictureId* currentPictureSet = nullptr;
+
+bool displayHeadless = false;
+
+namespace {
+
+// The Direct3D object of old had a life apart from the device; here the video subsystem plays
+// that part.
+bool videoStarted = false;
+
+std::string Decimal(int32_t code) { return std::to_string(static_cast<uint32_t>(code)); }
+
+// Type A: nothing is released (the check runs before anything exists); top-most.
+int32_t FailTypeA(const std::string& text) {
+    platform::ShowCursor(true);
+    if (mainWindow) mainWindow->Hide();
+    DebugLog(text);
+    platform::ShowMessageBox({mainWindow, kWindowTitle, text, platform::MessageIcon::Error,
+                              platform::MessageButtons::Ok, true});
+    return kE_FAIL;
+}
+
+// Type B: everything is released first; not top-most.
+int32_t FailTypeB(const std::string& text) {
+    ReleaseDisplay();
+    platform::ShowCursor(true);
+    if (mainWindow) mainWindow->Hide();
+    platform::ShowMessageBox({mainWindow, kWindowTitle, text, platform::MessageIcon::Error,
+                              platform::MessageButtons::Ok, false});
+    return kE_FAIL;
+}
+
+std::string CreateDeviceReason(int32_t code, bool windowed) {
+    if (code == kD3DERR_INVALIDCALL)
+        return windowed ? "D3DERR_INVALIDCALL:パラメタ不正等(errno=0002)" : "D3DERR_INVALIDCALL:パラメタ不正等(errno=0005)";
+    if (code == kD3DERR_NOTAVAILABLE)
+        return windowed ? "D3DERR_NOTAVAILABLE:このビデオカードでは未サポート(errno=0003)"
+                        : "D3DERR_NOTAVAILABLE:このビデオカードでは未サポート(errno=0006)";
+    if (code == kD3DERR_OUTOFVIDEOMEMORY)
+        return windowed ? "D3DERR_OUTOFVIDEOMEMORY:メモリ不足(errno=0004)" : "D3DERR_OUTOFVIDEOMEMORY:メモリ不足(errno=0007)";
+    return Decimal(code);
+}
+
+std::string LogoFailureReason(int32_t code) {
+    if (code == -1)
+        return "ピクチャーデータの読み込みに失敗。kvdata01_trial.datが壊れている可能性があります。再インストールしてください。(errno=0010)";
+    if (code == kD3DERR_NOTAVAILABLE) return "D3DERR_NOTAVAILABLE:このビデオカードは未サポート(errno=0011)";
+    if (code == kD3DERR_OUTOFVIDEOMEMORY) return "D3DERR_OUTOFVIDEOMEMORY:ビデオメモリ不足(errno=0012)";
+    if (code == kD3DERR_INVALIDCALL) return "D3DERR_INVALIDCALL:パラメタ不正(errno=0013)";
+    if (code == kD3DXERR_INVALIDDATA) return "D3DXERR_INVALIDDATA:データが無効(errno=0014)";
+    if (code == kE_OUTOFMEMORY) return "E_OUTOFMEMORY:システムメモリ不足(errno=0015)";
+    return Decimal(code);
+}
+
+struct FontRow {
+    int height;
+    const char* create;
+    const char* convert;
+    const char* done;
+    const char* gdiFailure;
+    const char* fontFailure;
+    const char* invalidCall;
+    const char* outOfMemory;
+};
+
+const FontRow kFontRows[3] = {
+    {12, "小フォントを作成します", "小フォントをDirect3D用に変換します", "小フォント作成完了",
+     "フォント(小)の生成(CreateFont)に失敗しました。\r\n原因：", "フォント(小)の生成(D3DXCreateFont)に失敗しました。\r\n原因：",
+     "D3DERR_INVALIDCALL:パラメタ不正(errno=0016)", "E_OUTOFMEMORY:システムメモリ不足(errno=0017)"},
+    {16, "中フォントを作成します", "中フォントをDirect3D用に変換します", "中フォント作成完了",
+     "フォント(中)の生成(CreateFont)に失敗しました。\r\n原因：", "フォント(中)の生成(D3DXCreateFont)に失敗しました。\r\n原因：",
+     "D3DERR_INVALIDCALL:パラメタ不正(errno=0018)", "E_OUTOFMEMORY:システムメモリ不足(errno=0019)"},
+    {20, "大フォントを作成します", "大フォントをDirect3D用に変換します", "大フォント作成完了",
+     "フォント(大)の生成(CreateFont)に失敗しました。\r\n原因：", "フォント(大)の生成(D3DXCreateFont)に失敗しました。\r\n原因：",
+     "D3DERR_INVALIDCALL:パラメタ不正(errno=0020)", "E_OUTOFMEMORY:システムメモリ不足(errno=0021)"},
+};
+
+// The font file is the GDI font's counterpart: a missing face fails at "CreateFont".
+int32_t CreateFonts() {
+    for (int i = 0; i < 3; ++i) {
+        const FontRow& row = kFontRows[i];
+        DebugLog(row.create);
+        std::string error;
+        DebugLog(row.convert);
+        pDxFont[i].reset();
+        pDxFont[i] = platform::TextFont::Create(*pDevice, row.height, &error);
+        if (!pDxFont[i]) {
+            std::string reason = error.empty() ? "FormatMessage() error" : error;
+            for (char& c : reason)
+                if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+            return FailTypeB(DebugLog(std::string(row.gdiFailure) + reason));
+        }
+        DebugLog(row.done);
+    }
+    return 0;
+}
+
+void LogAdapter() {
+    DebugLog("ディスプレイアダプタ情報取得");
+    DebugLog("----------------------------");
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (!video) {
+        DebugLog("ディスプレイアダプタ情報取得失敗");
+        return;
+    }
+    SDL_version v;
+    SDL_GetVersion(&v);
+    const char* display = SDL_GetDisplayName(0);
+    DebugLogF("ドライバ：%s", video);
+    DebugLogF("ビデオカード：%s", pDevice ? pDevice->driverName().c_str() : "SDL_Renderer");
+    DebugLogF("デバイス名：%s", display ? display : "display 0");
+    DebugLogF("バージョン：%u.%u.%u.%u", v.major, v.minor, v.patch, 0u);
+    DebugLogF("VendorId:0x%x, DeviceId:0x%x, SubSysId:0x%x, Revision:0x%x", 0u, 0u, 0u, 0u);
+    DebugLog("----------------------------");
+}
+
+}  // namespace
+
+int32_t RenderResultCode(platform::RenderResult result) {
+    switch (result) {
+    case platform::RenderResult::Ok: return 0;
+    case platform::RenderResult::Lost: return kD3DERR_DEVICELOST;
+    case platform::RenderResult::NotReset: return kD3DERR_DEVICENOTRESET;
+    case platform::RenderResult::NotAvailable: return kD3DERR_NOTAVAILABLE;
+    case platform::RenderResult::OutOfVideoMemory: return kD3DERR_OUTOFVIDEOMEMORY;
+    case platform::RenderResult::OutOfMemory: return kE_OUTOFMEMORY;
+    case platform::RenderResult::InvalidCall: return kD3DERR_INVALIDCALL;
+    case platform::RenderResult::Other: break;
+    }
+    return kE_FAIL;
+}
+
+int32_t InitDisplay(int create, int firstTime) {
+    DebugLog("Direct3Dを初期化しています");
+    if (create) {
+        if (firstTime) currentPictureSet = kOpeningLogoPictureSet;
+        for (int i = 0; i < NUMSURFACES; ++i)
+            if (surfaces[i] == nullptr)
+                return FailTypeA("Surface内部矛盾チェックエラー：surfaces[" + std::to_string(i) + "]がNULLです。");
+        if (surfaces[NUMSURFACES] != nullptr)
+            return FailTypeA("Surface内部矛盾チェックエラー：surfaces[NUMSURFACES]がNULLではありません。");
+
+        DebugLog("Direct3Dの初回呼び出しです");
+        if (!videoStarted) {
+            if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+                return FailTypeA("Direct3Dの作成に失敗しました。(errno=0001)");
+            videoStarted = true;
+        }
+        if (debugLevel >= 1) LogAdapter();
+
+        bool windowed = Settings.bWindowed != 0;
+        DebugLog(windowed ? "ウィンドウモードです。CreateDeviceを、規定回数までモードをゆるめながら呼び出します"
+                          : "フルスクリーンモードです。CreateDeviceを、規定回数までモードをゆるめながら呼び出します");
+        platform::RenderResult last = platform::RenderResult::NotAvailable;
+        for (const platform::RendererChoice& choice : platform::Renderer::DriverTryList(displayHeadless)) {
+            DebugLog("CreateDeviceを呼び出します");
+            pDevice = platform::Renderer::Create(*mainWindow, choice, &last);
+            if (pDevice) break;
+            DebugLog("CreateDevice呼び出し失敗");
+        }
+        if (!pDevice) {
+            std::string text = windowed ? "ウィンドウモードでのDIRECT3Dデバイスの作成に失敗しました。\r\n原因："
+                                        : "フルスクリーンモードでのDIRECT3Dデバイスの作成に失敗しました。\r\n原因：";
+            text += CreateDeviceReason(RenderResultCode(last), windowed);
+            DebugLog(text);
+            return FailTypeB(text);
+        }
+        if (windowed) {
+            DebugLog("CreateDeviceを呼び出し成功");
+        } else {
+            DebugLog("CreateDeviceを呼び出し成功。マウスカーソルを不可視にします");
+            platform::ShowCursor(false);
+        }
+    }
+
+    if (debugLevel >= 1) {
+        uint64_t bytes = pDevice->availableTextureMemory();
+        DebugLogF("残テクスチャメモリ(推定)：%u bytes (%u MB)", static_cast<uint32_t>(bytes),
+                  static_cast<uint32_t>(bytes >> 20));
+    }
+    if (!pSprite) {
+        DebugLog("スプライトを作成します");
+        pSprite = std::make_unique<platform::SpriteBatch>(*pDevice);
+    }
+
+    if (!firstTime) {
+        DebugLog("画像セットのリロードを行います");
+        LoadPictureSet(currentPictureSet, false);
+    } else {
+        DebugLog("オープニングロゴを読みだします");
+        int32_t result = LoadPictureSet(currentPictureSet, false);
+        if (result != 0) {
+            std::string text = "ロゴ用テクスチャの作成に失敗しました。\r\n原因：" + LogoFailureReason(result);
+            DebugLog(text);
+            return FailTypeB(text);
+        }
+    }
+
+    if (int32_t result = CreateFonts(); result != 0) return result;
+    DebugLog("Direct3D初期化処理終了");
+    return 0;
+}
+
+void ReleaseDisplay() {
+    if (pSprite) {
+        DebugLog("スプライトを開放します");
+        pSprite.reset();
+    }
+    const char* fontLines[3] = {"小フォント解放", "中フォント解放", "大フォント解放"};
+    for (int i = 2; i >= 0; --i)
+        if (pDxFont[i]) {
+            DebugLog(fontLines[i]);
+            pDxFont[i].reset();
+        }
+    ClearAllPictures();
+    if (pDevice) {
+        DebugLog("Direct3Dデバイスを開放します");
+        pDevice.reset();
+    }
+    if (videoStarted) {
+        DebugLog("Direct3Dを開放します");
+        videoStarted = false;
+    }
+    DebugLog("Direct3Dを開放完了");
+}
+
+int32_t ResetDisplay() {
+    DebugLog("Direct3Dをリセットします");
+    if (!pDevice) return kE_FAIL;
+    platform::RenderResult level = pDevice->TestCooperativeLevel();
+    if (level == platform::RenderResult::Ok) return 0;
+    if (level == platform::RenderResult::Lost) {
+        DebugLog("D3DERR_DEVICELOST");
+        return 0;
+    }
+    const char* fontLines[3] = {"pDxFont[0]復帰", "pDxFont[1]復帰", "pDxFont[2]復帰"};
+    auto notify = [&] {
+        if (pSprite) DebugLog("pSprite復帰");
+        for (int i = 2; i >= 0; --i)
+            if (pDxFont[i]) {
+                DebugLog(fontLines[i]);
+                pDxFont[i]->DropCache();
+            }
+    };
+    notify();
+    ClearAllPictures();
+    if (level != platform::RenderResult::NotReset) return 0;
+
+    DebugLog(Settings.bWindowed ? "d3dpp.Windowed == TRUE" : "d3dpp.Windowed != TRUE");
+    DebugLog("デバイスをリセット");
+    platform::RenderResult reset = pDevice->Reset();
+    if (reset == platform::RenderResult::Ok) {
+        notify();
+        return InitDisplay(0, 0);
+    }
+    int32_t code = RenderResultCode(reset);
+    std::string text;
+    if (code == kD3DERR_DEVICELOST)
+        text = "D3DERR_DEVICELOST:デバイスは消失していますが、リセットできませんでした。再起動の必要があるかもしれません。(errno=R001)";
+    else if (code == kD3DERR_DRIVERINTERNALERROR)
+        text = "D3DERR_DRIVERINTERNALERROR:ドライバの内部エラー。ビデオカードドライバをアップグレードしてください。(errno=R002)";
+    else if (code == kD3DERR_INVALIDCALL)
+        text = "D3DERR_INVALIDCALL:パラメタ不正。プログラムの制作元に連絡してください。(errno=R003)";
+    else if (code == kD3DERR_OUTOFVIDEOMEMORY)
+        text = "D3DERR_OUTOFVIDEOMEMORY:Direct3D が処理を行うのに十分なビデオメモリがありません。ビデオメモリを増やしてください。(errno=R004)";
+    else if (code == kE_OUTOFMEMORY)
+        text = "E_OUTOFMEMORY:Direct3D が呼び出しを完了するための十分なメモリを割り当てることができませんでした。システムメモリまたはビデオメモリを増設してください。(errno=R005)";
+    else {
+        text = "pDevice->Resetのエラー（エラーコード：" + Decimal(code) + "）";
+        DebugLog(text);
+    }
+    platform::ShowMessageBox({mainWindow, "Reset", text, platform::MessageIcon::Error, platform::MessageButtons::Ok, true});
+    return kE_FAIL;
+}

@@ -1,0 +1,223 @@
+#include "platform/renderer.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/window.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+
+RenderResult ResultOfSdlError() {
+    const char* error = SDL_GetError();
+    if (std::strstr(error, "memory")) return RenderResult::OutOfMemory;
+    if (std::strstr(error, "nvalid") || std::strstr(error, "arameter")) return RenderResult::InvalidCall;
+    return RenderResult::Other;
+}
+
+}  // namespace
+
+Texture::~Texture() {
+    if (texture_) SDL_DestroyTexture(texture_);
+}
+
+std::vector<RendererChoice> Renderer::DriverTryList(bool headless) {
+    std::vector<RendererChoice> list;
+    if (!headless) {
+        int count = SDL_GetNumRenderDrivers();
+        for (int i = 0; i < count; ++i) {
+            SDL_RendererInfo info;
+            if (SDL_GetRenderDriverInfo(i, &info) != 0) continue;
+            if (std::strcmp(info.name, "software") == 0) continue;
+            if (info.flags & SDL_RENDERER_ACCELERATED) list.push_back({info.name, true});
+        }
+    }
+    list.push_back({"software", false});
+    return list;
+}
+
+std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererChoice& choice, RenderResult* failure) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, choice.driver.c_str());
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    Uint32 flags = (choice.accelerated ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE) | SDL_RENDERER_TARGETTEXTURE;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window.sdl(), -1, flags);
+    if (!renderer) {
+        if (failure) *failure = SDL_GetNumRenderDrivers() <= 0 ? RenderResult::NotAvailable : ResultOfSdlError();
+        return nullptr;
+    }
+    std::unique_ptr<Renderer> r(new Renderer(renderer, window, choice.driver));
+    if (!r->CreateTarget()) {
+        if (failure) *failure = RenderResult::OutOfVideoMemory;
+        return nullptr;
+    }
+    return r;
+}
+
+Renderer::Renderer(SDL_Renderer* renderer, Window& window, std::string driver)
+    : renderer_(renderer), window_(window), driver_(std::move(driver)) {}
+
+Renderer::~Renderer() {
+    if (target_) SDL_DestroyTexture(target_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+}
+
+bool Renderer::CreateTarget() {
+    // Every frame is drawn into a fixed 640 x 480 texture and then scaled onto the window, so the
+    // game, screenshots and tests always see the same pixels whatever the window's size.
+    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kScreenWidth,
+                                kScreenHeight);
+    if (!target_) return false;
+    SDL_SetRenderTarget(renderer_, target_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    return true;
+}
+
+std::unique_ptr<Texture> Renderer::CreateTexture(const ImagePixels& image, RenderResult* failure) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.argb.size() < static_cast<size_t>(image.width) * static_cast<size_t>(image.height)) {
+        if (failure) *failure = RenderResult::InvalidCall;
+        return nullptr;
+    }
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    if (!t) {
+        if (failure) *failure = RenderResult::OutOfVideoMemory;
+        return nullptr;
+    }
+    SDL_UpdateTexture(t, nullptr, image.argb.data(), image.width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return std::unique_ptr<Texture>(new Texture(t, image.width, image.height));
+}
+
+std::unique_ptr<Texture> Renderer::WrapTexture(SDL_Texture* texture, int width, int height) {
+    return std::unique_ptr<Texture>(new Texture(texture, width, height));
+}
+
+void Renderer::BeginScene() { SDL_SetRenderTarget(renderer_, target_); }
+
+void Renderer::Clear(uint32_t argb) {
+    SDL_SetRenderDrawColor(renderer_, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, argb >> 24);
+    SDL_RenderClear(renderer_);
+}
+
+void Renderer::EndScene() {}
+
+RenderResult Renderer::Present() {
+    if (lost_) {
+        if (lostPresents_ > 0) --lostPresents_;
+        return RenderResult::Lost;
+    }
+    if (captureNext_) {
+        lastFrame_.resize(static_cast<size_t>(kScreenWidth) * kScreenHeight);
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, lastFrame_.data(), kScreenWidth * 4) !=
+            0)
+            lastFrame_.clear();
+    }
+    // Letterbox: the largest whole factor that fits, centred on black.
+    SDL_SetRenderTarget(renderer_, nullptr);
+    int outW = kScreenWidth, outH = kScreenHeight;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    int factor = std::max(1, std::min(outW / kScreenWidth, outH / kScreenHeight));
+    SDL_Rect dst{(outW - kScreenWidth * factor) / 2, (outH - kScreenHeight * factor) / 2, kScreenWidth * factor,
+                 kScreenHeight * factor};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, target_, nullptr, &dst);
+    SDL_RenderPresent(renderer_);
+    SDL_SetRenderTarget(renderer_, target_);
+    return RenderResult::Ok;
+}
+
+RenderResult Renderer::TestCooperativeLevel() const {
+    if (!lost_) return RenderResult::Ok;
+    return lostPresents_ > 0 ? RenderResult::Lost : RenderResult::NotReset;
+}
+
+RenderResult Renderer::Reset() {
+    if (lost_ && lostPresents_ > 0) return RenderResult::Lost;
+    // The textures of the old renderer die with it; their owners have released them before.
+    if (target_) SDL_DestroyTexture(target_);
+    target_ = nullptr;
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver_.c_str());
+    Uint32 flags = (driver_ == "software" ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED) | SDL_RENDERER_TARGETTEXTURE;
+    renderer_ = SDL_CreateRenderer(window_.sdl(), -1, flags);
+    if (!renderer_) return ResultOfSdlError();
+    if (!CreateTarget()) return RenderResult::OutOfVideoMemory;
+    lost_ = false;
+    return RenderResult::Ok;
+}
+
+void Renderer::MarkLost(int lostPresents) {
+    lost_ = true;
+    lostPresents_ = lostPresents;
+}
+
+bool Renderer::ReadPresentedFrame(ImagePixels& out) const {
+    if (lastFrame_.empty()) return false;
+    out.width = kScreenWidth;
+    out.height = kScreenHeight;
+    out.argb = lastFrame_;
+    return true;
+}
+
+bool Renderer::SaveBmp(const std::string& path) const {
+    if (lastFrame_.empty()) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(lastFrame_.data()), kScreenWidth,
+                                                              kScreenHeight, 32, kScreenWidth * 4,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return false;
+    // A plain 24-bit bitmap, as image viewers expect of a screenshot.
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(surface);
+    if (!rgb) return false;
+    bool ok = SDL_SaveBMP(rgb, path.c_str()) == 0;
+    SDL_FreeSurface(rgb);
+    return ok;
+}
+
+uint64_t Renderer::availableTextureMemory() const {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) != 0) return 0;
+    // SDL does not tell the free video memory; report the largest texture's size as an estimate.
+    return static_cast<uint64_t>(info.max_texture_width) * static_cast<uint64_t>(info.max_texture_height) * 4u;
+}
+
+void SpriteBatch::Draw(const Texture* texture, const IntRect* source, const Vec2* scaling, const Vec2* center,
+                       float rotation, const Vec2* translation, uint32_t argb) {
+    if (!texture || !texture->sdl()) return;
+    IntRect src = source ? *source : IntRect{0, 0, texture->width(), texture->height()};
+    float w = static_cast<float>(src.right - src.left);
+    float h = static_cast<float>(src.bottom - src.top);
+    float sx = scaling ? scaling->x : 1.0f, sy = scaling ? scaling->y : 1.0f;
+    float cx = center ? center->x : 0.0f, cy = center ? center->y : 0.0f;
+    float tx = translation ? translation->x : 0.0f, ty = translation ? translation->y : 0.0f;
+    // Positive angles turn counterclockwise as seen on the screen (y grows downward).
+    float c = std::cos(rotation), s = std::sin(rotation);
+    const float corners[4][2] = {{0, 0}, {w * sx, 0}, {w * sx, h * sy}, {0, h * sy}};
+    const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+    const float u[4] = {src.left / tw, src.right / tw, src.right / tw, src.left / tw};
+    const float v[4] = {src.top / th, src.top / th, src.bottom / th, src.bottom / th};
+    SDL_Color color{static_cast<Uint8>((argb >> 16) & 0xFF), static_cast<Uint8>((argb >> 8) & 0xFF),
+                    static_cast<Uint8>(argb & 0xFF), static_cast<Uint8>(argb >> 24)};
+    SDL_Vertex vertices[4];
+    for (int i = 0; i < 4; ++i) {
+        float dx = corners[i][0] - cx, dy = corners[i][1] - cy;
+        vertices[i].position.x = tx + cx + dx * c + dy * s;
+        vertices[i].position.y = ty + cy - dx * s + dy * c;
+        vertices[i].color = color;
+        vertices[i].tex_coord.x = u[i];
+        vertices[i].tex_coord.y = v[i];
+    }
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_.sdl(), texture->sdl(), vertices, 4, indices, 6);
+}
+
+}  // namespace platform

@@ -1,0 +1,117 @@
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <string>
+#include <unordered_map>
+
+#include "platform/renderer.h"
+
+namespace platform {
+
+namespace {
+
+// The game's face, "ＭＳ ゴシック", resolved to the Japanese gothic the system has.
+std::string FindGothicFontFile() {
+    static std::string cached;
+    if (!cached.empty()) return cached;
+    if (!FcInit()) return {};
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("ＭＳ ゴシック:lang=ja"));
+    if (!pattern) return {};
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    if (match) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+            cached = reinterpret_cast<const char*>(file);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return cached;
+}
+
+struct TtfLibrary {
+    TtfLibrary() { ok = TTF_Init() == 0; }
+    bool ok;
+};
+
+bool EnsureTtf() {
+    static TtfLibrary library;
+    return library.ok;
+}
+
+}  // namespace
+
+struct TextFont::GlyphCache {
+    std::unordered_map<std::string, std::unique_ptr<Texture>> lines;
+};
+
+TextFont::TextFont(Renderer& renderer, void* font, int height)
+    : renderer_(renderer), font_(font), height_(height), cache_(std::make_unique<GlyphCache>()) {}
+
+std::unique_ptr<TextFont> TextFont::Create(Renderer& renderer, int pixelHeight, std::string* error) {
+    if (!EnsureTtf()) {
+        if (error) *error = TTF_GetError();
+        return nullptr;
+    }
+    std::string file = FindGothicFontFile();
+    if (file.empty()) {
+        if (error) *error = "no Japanese gothic font found";
+        return nullptr;
+    }
+    TTF_Font* font = TTF_OpenFont(file.c_str(), pixelHeight);
+    if (!font) {
+        if (error) *error = TTF_GetError();
+        return nullptr;
+    }
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    return std::unique_ptr<TextFont>(new TextFont(renderer, font, pixelHeight));
+}
+
+TextFont::~TextFont() {
+    cache_.reset();
+    if (font_) TTF_CloseFont(static_cast<TTF_Font*>(font_));
+}
+
+void TextFont::DropCache() { cache_->lines.clear(); }
+
+void TextFont::DrawText(const std::string& utf8, int left, int top, uint32_t argb, int wrapWidth) {
+    if (utf8.empty()) return;
+    // Texts repeat from frame to frame: each distinct text is rendered once, in white, and tinted
+    // per draw. The cache is bounded so a long run with changing texts cannot grow without end.
+    std::string key = std::to_string(wrapWidth) + '\n' + utf8;
+    auto it = cache_->lines.find(key);
+    if (it == cache_->lines.end()) {
+        if (cache_->lines.size() >= 512) cache_->lines.clear();
+        std::string text;
+        text.reserve(utf8.size());
+        for (size_t i = 0; i < utf8.size(); ++i) {
+            if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
+            text.push_back(utf8[i]);
+        }
+        SDL_Color white{255, 255, 255, 255};
+        TTF_Font* font = static_cast<TTF_Font*>(font_);
+        SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white,
+                                                              static_cast<Uint32>(wrapWidth > 0 ? wrapWidth : 0));
+        std::unique_ptr<Texture> texture;
+        if (surface) {
+            SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_.sdl(), surface);
+            if (t) {
+                SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+                texture = Renderer::WrapTexture(t, surface->w, surface->h);
+            }
+            SDL_FreeSurface(surface);
+        }
+        it = cache_->lines.emplace(std::move(key), std::move(texture)).first;
+    }
+    const Texture* texture = it->second.get();
+    if (!texture) return;
+    SDL_SetTextureColorMod(texture->sdl(), (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+    SDL_SetTextureAlphaMod(texture->sdl(), argb >> 24);
+    SDL_Rect dst{left, top, texture->width(), texture->height()};
+    SDL_RenderCopy(renderer_.sdl(), texture->sdl(), nullptr, &dst);
+}
+
+}  // namespace platform
