@@ -258,17 +258,19 @@ TEST_F(SoundTest, LostBuffersAreRestoredAndReloadedWhenPlayed) {
 TEST_F(SoundTest, TrackPlaysFromItsWaveFileAndLoopsBetweenItsLoopPoints) {
     ASSERT_EQ(InitSound(*window_), 0);
     // Shorter than the track's loop end: the sound's own end takes its place.
-    WriteMusic("kvdata04.m", 100000);
+    const uint32_t loopStart = musicTracks[1].loopStart;
+    const uint32_t length = loopStart + 20000;
+    ASSERT_LT(length, musicTracks[1].loopEnd);
+    WriteMusic("kvdata04.m", length);
     StartBgmTrack(1);
     EXPECT_EQ(bgmActive, 1);
     EXPECT_TRUE(wavBgmReader->IsOpen());
     EXPECT_EQ(loopStartFrame, musicTracks[1].loopStart);
     EXPECT_EQ(loopEndFrame, musicTracks[1].loopEnd);
     ASSERT_TRUE(theStream->IsPlaying());
-    const uint32_t loopStart = musicTracks[1].loopStart;
-    auto out = Render(150000);
-    for (uint32_t i = 0; i < 150000; ++i) {
-        uint32_t want = i < 100000 ? i : loopStart + (i - 100000) % (100000 - loopStart);
+    auto out = Render(length + 50000);
+    for (uint32_t i = 0; i < length + 50000; ++i) {
+        uint32_t want = i < length ? i : loopStart + (i - length) % (length - loopStart);
         ASSERT_EQ(sound_test::IndexOfFrame(&out[2 * i]), want) << i;
     }
     StopBgm();
