@@ -382,3 +382,21 @@ TEST_F(SoundTest, StartingAnotherTrackReplacesTheFirst) {
     EXPECT_EQ(sound_test::IndexOfFrame(&out[0]), 0u);
     EXPECT_EQ(sslib2::CStreamSoundBuffer::RunningServiceThreads(), threads + 1);
 }
+
+TEST_F(SoundTest, NoSoundDeviceMeansASilentGameWithoutABox) {
+    platform::UseDeviceAudio();
+    const char* before = getenv("SDL_AUDIODRIVER");
+    std::string saved = before ? before : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    EXPECT_EQ(InitSound(*window_), -1);
+    if (before)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(NoSE, 1);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(Logged("DirectSoundオブジェクトの作成に失敗。音なしモードで起動します"));
+    EXPECT_FALSE(Logged("サウンドをロードしています"));
+    PlayEffect(WAV_RA);
+    StartBgmTrack(0);
+}
