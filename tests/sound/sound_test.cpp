@@ -400,3 +400,26 @@ TEST_F(SoundTest, NoSoundDeviceMeansASilentGameWithoutABox) {
     PlayEffect(WAV_RA);
     StartBgmTrack(0);
 }
+
+// Headless runs are repeatable: the same frames of music and effects capture the same bytes,
+// however the music thread happens to be scheduled.
+TEST_F(SoundTest, HeadlessCaptureIsTheSameOnEveryRun) {
+    WriteMusic("kvdata03.m", 60000);  // loops back several times in 300 frames
+    std::vector<std::vector<uint8_t>> captures;
+    for (int run = 0; run < 2; ++run) {
+        std::string capture = dir_ / ("capture" + std::to_string(run) + ".wav");
+        platform::UseNullAudio(capture);
+        ASSERT_EQ(InitSound(*window_), 0);
+        StartBgmTrack(0);
+        for (int frame = 0; frame < 300; ++frame) {
+            if (frame % 7 == 0) PlayEffect(WAV_SHOT_HIT);
+            if (frame == 100) StartBgmTrack(0);
+            RenderSoundFor(17);
+        }
+        ReleaseSound();
+        captures.push_back(sound_test::ReadFile(capture));
+    }
+    EXPECT_EQ(captures[0].size(), 44u + 224910u * 4);  // 5100 ms
+    EXPECT_TRUE(captures[0] == captures[1]);
+    platform::UseNullAudio("");
+}
