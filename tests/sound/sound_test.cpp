@@ -404,7 +404,8 @@ TEST_F(SoundTest, NoSoundDeviceMeansASilentGameWithoutABox) {
 // Headless runs are repeatable: the same frames of music and effects capture the same bytes,
 // however the music thread happens to be scheduled.
 TEST_F(SoundTest, HeadlessCaptureIsTheSameOnEveryRun) {
-    WriteMusic("kvdata03.m", 60000);  // loops back several times in 300 frames
+    // Ends soon after the loop start, so that 300 frames go round the loop several times.
+    WriteMusic("kvdata03.m", musicTracks[0].loopStart + 30000);
     std::vector<std::vector<uint8_t>> captures;
     for (int run = 0; run < 2; ++run) {
         std::string capture = dir_ / ("capture" + std::to_string(run) + ".wav");
