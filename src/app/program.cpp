@@ -13,6 +13,7 @@
 #include "graphics/opening_logo.h"
 #include "graphics/screenshot.h"
 #include "input/input.h"
+#include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/message_box.h"
@@ -182,6 +183,7 @@ void FrameLoop(ProgramOptions& options, platform::Clock& clock, platform::Single
             continue;
         }
         RunOneFrame(options);
+        if (options.headless) RenderSoundFor(kFrameMs);
         if (options.afterFrame && !options.afterFrame(framesRun)) DestroyMainWindow();
     }
 }
@@ -322,6 +324,9 @@ int RunProgram(ProgramOptions options) {
         return 0;
     }
     DebugLog("DirectSoundの初期化を開始します");
+    // Headless runs mix in virtual time, one frame's worth after each frame.
+    if (options.headless) platform::UseNullAudio(options.audioCapture);
+    else platform::UseDeviceAudio();
     InitSound(*window);
     DebugLog("DirectInputの初期化を開始します");
     InitInput(*window);
