@@ -55,7 +55,7 @@ TEST_F(Pools, BulletLeavesByNewXOrOldY) {
         bool freed;
     };
     const Case cases[] = {
-        {630, 100, 0, true},                           // x passes 640 after the move
+        {637, 100, 0, true},                           // x passes 640 after the move
         {636, 100, 0, false},                          // exactly 640 stays
         {-13, 100, std::numbers::pi, true},            // x below -W
         {100, 481, 0, true},                           // old y below the screen
