@@ -11,9 +11,12 @@
 #include "app/settings.h"
 #include "game/battle_state.h"
 #include "game/play_scene.h"
+#include "game/player.h"
 #include "game/ranking_table.h"
 #include "graphics/pictures.h"
 #include "platform/keyboard.h"
+#include "scenes/dialogue.h"
+#include "scenes/tile_transition.h"
 #include "support/headless_run.h"
 
 namespace {
@@ -95,6 +98,10 @@ struct VictoryScript {
 };
 
 VictoryScript RunVictory() {
+    // What a fresh process starts with: the title has not covered the screen, nobody blinked.
+    for (auto& t : transitionTiles) t = {};
+    headBlinkCounter = 0;
+    ResetDialogueState();
     VictoryScript script;
     HeadlessRun run;
     run.frames = 1400;
