@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/frame.h"
+#include "app/program.h"
 #include "app/rega.h"
 #include "app/settings.h"
 #include "game/battle_state.h"
@@ -30,24 +31,6 @@ void CourseSelect(platform::Window& window, intptr_t) {
     PlayScene(window, reinterpret_cast<intptr_t>(&startRecord));
 }
 
-// Without the picture pack every picture is 0 x 0 and nothing can be hit; give the battle's
-// pictures their made sizes then.
-void SizesWhenNoPack() {
-    if (pictureWidth[PIX_BOSS1_1A] != 0) return;
-    auto size = [](int first, int last, int w, int h) {
-        for (int i = first; i <= last; ++i) {
-            pictureWidth[i] = int16_t(w);
-            pictureHeight[i] = int16_t(h);
-        }
-    };
-    size(PIC_DEVOROZ_DEFAULT_01, PIC_DEVOROZ_RIGHTSKART_03, 96, 64);
-    size(PIC_SHOT_DEVOROZ1_01, PIC_SHOT_DEVOROZ1_02, 32, 8);
-    size(PIC_HIT_01, PIC_HIT_04, 32, 16);
-    size(PIC_SHOT_BOSS1_3_01, PIC_SHOT_BOSS1_3_02, 16, 16);
-    size(PIX_BOSS1_1A, PIX_BOSS1_3C, 192, 192);
-    size(PIC_BIGBAKU1, PIC_BIGBAKU1, 64, 64);
-}
-
 void Hold(std::vector<const char*> names) {
     std::vector<int> codes;
     for (const char* name : names) codes.push_back(platform::ScancodeFromKeyName(name));
@@ -67,7 +50,6 @@ struct VictoryScript {
 
     void BeforeFrame(uint64_t frame) {
         if (frame == enterAt) {
-            SizesWhenNoPack();
             currentScene = CourseSelect;
             entered = true;
             Hold({});
@@ -86,8 +68,12 @@ struct VictoryScript {
             }
             savedPlace0 = stored[1][0][0];
         }
-        if (battle.stage == 1 && stageAfter < 0) stageAfter = battle.stage;
-        // Ctrl races through every conversation; in the fight the shot button is tapped.
+        if (battle.stage == 1 && stageAfter < 0) {
+            stageAfter = battle.stage;
+            DestroyMainWindow();  // stage 2 has begun: enough
+        }
+        // Ctrl races through every conversation; in the fight she stands still and taps the shot
+        // button, and the boss's wave, centred on her height, sweeps through her line of fire.
         if (battle.sceneStep != 0) {
             Hold({"Left_Ctrl"});
         } else {
@@ -97,22 +83,23 @@ struct VictoryScript {
     }
 };
 
-VictoryScript RunVictory() {
+const VictoryScript& RunVictory() {
     // What a fresh process starts with: the title has not covered the screen, nobody blinked.
     for (auto& t : transitionTiles) t = {};
     headBlinkCounter = 0;
     ResetDialogueState();
-    VictoryScript script;
+    static VictoryScript script;
+    script = VictoryScript{};
     HeadlessRun run;
-    run.frames = 1400;
-    run.beforeFrame = [&script](uint64_t frame) { script.BeforeFrame(frame); };
+    run.frames = 3000;
+    run.beforeFrame = [](uint64_t frame) { script.BeforeFrame(frame); };
     EXPECT_EQ(run.Run(), 0);
     platform::ClearScriptedKeyboard();
     return script;
 }
 
 TEST(Stage1Run, VictoryAddsTheTotalSavesThePlaceAtOnceAndMovesOn) {
-    const VictoryScript run = RunVictory();
+    const VictoryScript& run = RunVictory();
     ASSERT_TRUE(run.resultsSeen);
     EXPECT_GE(run.totalAtResults, 1000u);
     EXPECT_EQ(run.scoreAtResults, 1200 + run.totalAtResults) << "120 hits of 10, then the battle total";
@@ -121,9 +108,10 @@ TEST(Stage1Run, VictoryAddsTheTotalSavesThePlaceAtOnceAndMovesOn) {
 }
 
 TEST(Stage1Run, SameScriptSameFrames) {
-    const VictoryScript first = RunVictory();
-    const VictoryScript second = RunVictory();
-    EXPECT_EQ(first.digest, second.digest);
+    const std::vector<uint64_t> first = RunVictory().digest;
+    const std::vector<uint64_t>& second = RunVictory().digest;
+    EXPECT_GT(first.size(), 500u);
+    EXPECT_EQ(first, second);
 }
 
 }  // namespace
