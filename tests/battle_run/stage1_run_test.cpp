@@ -10,6 +10,7 @@
 #include "app/program.h"
 #include "app/rega.h"
 #include "app/settings.h"
+#include "graphics/display.h"
 #include "game/battle_state.h"
 #include "game/play_scene.h"
 #include "game/player.h"
@@ -47,6 +48,7 @@ struct VictoryScript {
     uint32_t totalAtResults = 0;
     int16_t stageAfter = -1;
     std::vector<uint64_t> digest;
+    std::vector<uint64_t> pictures;
 
     void BeforeFrame(uint64_t frame) {
         if (frame == enterAt) {
@@ -86,13 +88,25 @@ struct VictoryScript {
 const VictoryScript& RunVictory() {
     // What a fresh process starts with: the title has not covered the screen, nobody blinked.
     for (auto& t : transitionTiles) t = {};
+    battle = {};  // the background scroll is kept from stage to stage
     headBlinkCounter = 0;
     ResetDialogueState();
     static VictoryScript script;
     script = VictoryScript{};
     HeadlessRun run;
     run.frames = 3000;
-    run.beforeFrame = [](uint64_t frame) { script.BeforeFrame(frame); };
+    run.beforeFrame = [](uint64_t frame) {
+        if (pDevice) pDevice->SetCaptureFrames(frame % 16 == 0);
+        script.BeforeFrame(frame);
+    };
+    // Every 16th presented picture, hashed.
+    run.afterPresent = [](uint64_t frame) {
+        platform::ImagePixels image;
+        if (frame % 16 != 1 || !pDevice || !pDevice->ReadPresentedFrame(image)) return;
+        uint64_t h = 1469598103934665603ull;
+        for (uint32_t pixel : image.argb) h = (h ^ pixel) * 1099511628211ull;
+        script.pictures.push_back(h);
+    };
     EXPECT_EQ(run.Run(), 0);
     platform::ClearScriptedKeyboard();
     return script;
@@ -108,10 +122,12 @@ TEST(Stage1Run, VictoryAddsTheTotalSavesThePlaceAtOnceAndMovesOn) {
 }
 
 TEST(Stage1Run, SameScriptSameFrames) {
-    const std::vector<uint64_t> first = RunVictory().digest;
-    const std::vector<uint64_t>& second = RunVictory().digest;
-    EXPECT_GT(first.size(), 500u);
-    EXPECT_EQ(first, second);
+    const VictoryScript first = RunVictory();
+    const VictoryScript& second = RunVictory();
+    EXPECT_GT(first.digest.size(), 500u);
+    EXPECT_EQ(first.digest, second.digest);
+    EXPECT_GT(first.pictures.size(), 30u);
+    EXPECT_EQ(first.pictures, second.pictures);
 }
 
 }  // namespace
