@@ -92,6 +92,38 @@ check(failed <= beyond, f"pictures failed that lay before the cut: {sorted(faile
 run.close()
 print("ok: picture pack cut after the logo")
 
+# --- The sound pack ----------------------------------------------------------------------------
+# Missing, cut short or with an effect garbled: each missing effect is named in a box, the game
+# goes silent and runs on to the title with everything else as usual.
+SOUNDS = "kvdata02.dat"
+SILENT = "サウンドのロードに失敗。音なしモードで起動します"
+
+
+def garble_effect(run):
+    path = own_copy(run, SOUNDS)
+    size, offset = pack_directory(path)["WAV_DAMAGE"]
+    overwrite(path, offset, garbage(min(size, 48), seed=7))
+
+
+for damage, missing in ((lambda run: os.remove(run.path(SOUNDS)), 21),
+                        (lambda run: truncate(own_copy(run, SOUNDS), 40), 21),
+                        (garble_effect, 0)):
+    run = Run()
+    if not os.path.exists(run.path(SOUNDS)):
+        print("skipped: no sound pack in this build")
+        run.close()
+        break
+    damage(run)
+    state = run.run(frames=300, args=["/d"])
+    check(run.returncode == 0 and state["frames"] == 300, f"exit {run.returncode}, frames {state['frames']}")
+    check(state["scene"] == "TitleScene", f"scene {state['scene']}")
+    check(run.stderr.count("」が見つかりません。") == missing, f"boxes: {run.stderr!r}")
+    check(SILENT in run.log(), "silent mode not logged")
+    check("アプリケーションを終了します" in run.log(), "no orderly end")
+    run.close()
+else:
+    print("ok: sound pack missing, cut short, one effect garbled")
+
 # --- The registry ------------------------------------------------------------------------------
 # Read-only, or locked by another program for the whole run: defaults, a normal run, and the file
 # exactly as it was.
