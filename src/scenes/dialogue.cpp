@@ -202,6 +202,11 @@ const std::string* DialogueText(int16_t script, int32_t line) {
 
 void ResetDialoguePortrait() { portrait = {0, 0}; }
 
+void ResetDialogueState() {
+    ResetDialoguePortrait();
+    markPhase = 0;
+}
+
 int16_t ShowDialogueLine(int16_t script, int32_t line) {
     const bool stageScript = script >= 0 && script <= 2;
     if (stageScript && line == 20000) return kDialogueGoOn;

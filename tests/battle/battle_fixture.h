@@ -17,6 +17,7 @@
 #include "game/ranking_table.h"
 #include "game/results.h"
 #include "game/sprite.h"
+#include "graphics/picture_sets.h"
 #include "input/input.h"
 #include "platform/keyboard.h"
 #include "platform/window.h"
@@ -73,7 +74,8 @@ protected:
         SeedGameRand(kStageRandSeed);
         std::fill(&rankingTable[0][0][0], &rankingTable[0][0][0] + sizeof(rankingTable) / sizeof(RankingEntry),
                   RankingEntry{});
-        ResetDialoguePortrait();
+        ResetDialogueState();
+        for (auto& t : transitionTiles) t = {};
         saves = 0;
         saveRankingTable = [] { ++saves; };
         knockOutStandStill = [](uint32_t) {};
