@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "app/frame.h"
@@ -73,6 +74,10 @@ struct RunScript {
     }
 };
 
+// The pilot aims by the made picture sizes; the stand-in pack of a build without the content
+// would give every picture the same small square.
+bool HavePicturePack() { return std::filesystem::exists("kvdata01_trial.dat"); }
+
 RunScript Play(int16_t course, int16_t stage, uint64_t frames) {
     // What a fresh process starts with: no ranking, the title has not covered the screen,
     // nobody blinked.
@@ -95,6 +100,7 @@ RunScript Play(int16_t course, int16_t stage, uint64_t frames) {
 }
 
 TEST(BossesRun, Stage2WinGoesOnToStage3) {
+    if (!HavePicturePack()) GTEST_SKIP() << "needs the picture pack in the build folder";
     // Long enough to win stage 2 (about 700 frames) and see stage 3 begin.
     const RunScript run = Play(1, 1, 1000);
     EXPECT_FALSE(run.knockedOut);
@@ -103,6 +109,7 @@ TEST(BossesRun, Stage2WinGoesOnToStage3) {
 }
 
 TEST(BossesRun, Stage3WinReturnsToTheTitleWithItsPlaceSaved) {
+    if (!HavePicturePack()) GTEST_SKIP() << "needs the picture pack in the build folder";
     const RunScript run = Play(1, 2, 1000);
     EXPECT_FALSE(run.knockedOut);
     ASSERT_TRUE(run.titleReached);
@@ -111,6 +118,7 @@ TEST(BossesRun, Stage3WinReturnsToTheTitleWithItsPlaceSaved) {
 }
 
 TEST(BossesRun, WholeGameFromStage1ToTheTitleSavesThreePlaces) {
+    if (!HavePicturePack()) GTEST_SKIP() << "needs the picture pack in the build folder";
     const RunScript run = Play(2, 0, 2600);
     EXPECT_FALSE(run.knockedOut);
     ASSERT_TRUE(run.titleReached);
