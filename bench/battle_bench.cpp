@@ -49,12 +49,12 @@ void BM_FightFrameFullPools(benchmark::State& state) {
     char pattern[] = "/tmp/kestovar-bench-XXXXXX";
     const std::string folder = mkdtemp(pattern);
     setenv("KESTOVAR_REGISTRY", (folder + "/registry.sqlite3").c_str(), 1);
-    char cwd[4096];
-    if (getcwd(cwd, sizeof cwd)) {
-        for (const char* name : {"kvdata01_trial.dat", "kvdata02.dat"}) {
-            if (std::filesystem::exists(std::string(cwd) + "/" + name)) {
-                std::filesystem::create_symlink(std::string(cwd) + "/" + name, folder + "/" + name);
-            }
+    // The benchmark runs this function several times, and each run leaves the working folder in
+    // its own (removed) program folder: the data files are looked for where we started.
+    static const std::string startFolder = std::filesystem::current_path().string();
+    for (const char* name : {"kvdata01_trial.dat", "kvdata02.dat"}) {
+        if (std::filesystem::exists(startFolder + "/" + name)) {
+            std::filesystem::create_symlink(startFolder + "/" + name, folder + "/" + name);
         }
     }
     ProgramOptions options;

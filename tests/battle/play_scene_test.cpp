@@ -268,3 +268,45 @@ TEST_F(PlayFlow, FightFramesAllocateNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayFlow, PauseButtonClosesTheMenuOnNoAndTheFightGoesOn) {
+    Start();
+    SkipOpening();
+    Frames(70);
+    Hold({"Escape"});
+    Frame();
+    EXPECT_EQ(battle.pauseStep, 2);
+    Hold({});
+    ASSERT_TRUE(RunUntil([] { return battle.pauseStep == 30; }, 40));
+    Hold({"Up"});
+    Frame();
+    EXPECT_EQ(battle.pauseCursor, 0);
+    Hold({"Escape"});
+    Frame();
+    EXPECT_EQ(battle.pauseStep, 31);
+    EXPECT_EQ(battle.pauseCursor, 1) << "cancel always means NO";
+    Hold({});
+    Frames(29);
+    EXPECT_EQ(battle.pauseStep, 0);
+    EXPECT_EQ(currentScene, PlayScene);
+    EXPECT_EQ(battle.musicFade, 0);
+    const int16_t timeLeft = battle.timeLeft;
+    Frame();
+    EXPECT_EQ(battle.timeLeft, timeLeft - 1);
+}
+
+TEST_F(PlayFlow, LeavingRunFliesOffFasterAndFaster) {
+    Start();
+    battle.sceneStep = 20000;
+    battle.playerX = 20;
+    TileTransition(kTileCover, 1);
+    Frame();
+    EXPECT_EQ(battle.playerX, 24);
+    battle.playerX = 300;
+    Frame();
+    EXPECT_EQ(battle.playerX, 314);
+}
+
+}  // namespace

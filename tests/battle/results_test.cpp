@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "battle_fixture.h"
+#include "game/battle_state_json.h"
 
 namespace {
 
@@ -131,6 +132,23 @@ TEST_F(Results, RankingRowsShowOnlyTheDigitsTheValueHas) {
     const auto equals = Drawn(PIC_BATTLEEND_MOZI_EQUAL);
     EXPECT_EQ(equals[0].x, 149 + 4 * 8);
     EXPECT_EQ(equals[0].y, 312);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Results, StateJsonNamesEveryField) {
+    battle.score = 1234;
+    battle.damage = 30;
+    battleResults.newPlace = 2;
+    const std::string json = BattleStateJson();
+    for (const char* part : {"\"score\": 1234", "\"damage\": 30", "\"newPlace\": 2", "\"resultsDone\": false",
+                             "\"stagePicturePos\": 0", "\"bossLifePercent\": 0"}) {
+        EXPECT_NE(json.find(part), std::string::npos) << part;
+    }
+    EXPECT_EQ(json.front(), '{');
+    EXPECT_EQ(json.back(), '}');
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "app/frame.h"
+#include "app/program.h"
 #include "app/rega.h"
 #include "app/settings.h"
+#include "graphics/display.h"
 #include "game/battle_state.h"
 #include "game/play_scene.h"
 #include "game/player.h"
@@ -30,24 +32,6 @@ void CourseSelect(platform::Window& window, intptr_t) {
     PlayScene(window, reinterpret_cast<intptr_t>(&startRecord));
 }
 
-// Without the picture pack every picture is 0 x 0 and nothing can be hit; give the battle's
-// pictures their made sizes then.
-void SizesWhenNoPack() {
-    if (pictureWidth[PIX_BOSS1_1A] != 0) return;
-    auto size = [](int first, int last, int w, int h) {
-        for (int i = first; i <= last; ++i) {
-            pictureWidth[i] = int16_t(w);
-            pictureHeight[i] = int16_t(h);
-        }
-    };
-    size(PIC_DEVOROZ_DEFAULT_01, PIC_DEVOROZ_RIGHTSKART_03, 96, 64);
-    size(PIC_SHOT_DEVOROZ1_01, PIC_SHOT_DEVOROZ1_02, 32, 8);
-    size(PIC_HIT_01, PIC_HIT_04, 32, 16);
-    size(PIC_SHOT_BOSS1_3_01, PIC_SHOT_BOSS1_3_02, 16, 16);
-    size(PIX_BOSS1_1A, PIX_BOSS1_3C, 192, 192);
-    size(PIC_BIGBAKU1, PIC_BIGBAKU1, 64, 64);
-}
-
 void Hold(std::vector<const char*> names) {
     std::vector<int> codes;
     for (const char* name : names) codes.push_back(platform::ScancodeFromKeyName(name));
@@ -64,10 +48,10 @@ struct VictoryScript {
     uint32_t totalAtResults = 0;
     int16_t stageAfter = -1;
     std::vector<uint64_t> digest;
+    std::vector<uint64_t> pictures;
 
     void BeforeFrame(uint64_t frame) {
         if (frame == enterAt) {
-            SizesWhenNoPack();
             currentScene = CourseSelect;
             entered = true;
             Hold({});
@@ -86,8 +70,12 @@ struct VictoryScript {
             }
             savedPlace0 = stored[1][0][0];
         }
-        if (battle.stage == 1 && stageAfter < 0) stageAfter = battle.stage;
-        // Ctrl races through every conversation; in the fight the shot button is tapped.
+        if (battle.stage == 1 && stageAfter < 0) {
+            stageAfter = battle.stage;
+            DestroyMainWindow();  // stage 2 has begun: enough
+        }
+        // Ctrl races through every conversation; in the fight she stands still and taps the shot
+        // button, and the boss's wave, centred on her height, sweeps through her line of fire.
         if (battle.sceneStep != 0) {
             Hold({"Left_Ctrl"});
         } else {
@@ -97,22 +85,35 @@ struct VictoryScript {
     }
 };
 
-VictoryScript RunVictory() {
+const VictoryScript& RunVictory() {
     // What a fresh process starts with: the title has not covered the screen, nobody blinked.
     for (auto& t : transitionTiles) t = {};
+    battle = {};  // the background scroll is kept from stage to stage
     headBlinkCounter = 0;
     ResetDialogueState();
-    VictoryScript script;
+    static VictoryScript script;
+    script = VictoryScript{};
     HeadlessRun run;
-    run.frames = 1400;
-    run.beforeFrame = [&script](uint64_t frame) { script.BeforeFrame(frame); };
+    run.frames = 3000;
+    run.beforeFrame = [](uint64_t frame) {
+        if (pDevice) pDevice->SetCaptureFrames(frame % 16 == 0);
+        script.BeforeFrame(frame);
+    };
+    // Every 16th presented picture, hashed.
+    run.afterPresent = [](uint64_t frame) {
+        platform::ImagePixels image;
+        if (frame % 16 != 1 || !pDevice || !pDevice->ReadPresentedFrame(image)) return;
+        uint64_t h = 1469598103934665603ull;
+        for (uint32_t pixel : image.argb) h = (h ^ pixel) * 1099511628211ull;
+        script.pictures.push_back(h);
+    };
     EXPECT_EQ(run.Run(), 0);
     platform::ClearScriptedKeyboard();
     return script;
 }
 
 TEST(Stage1Run, VictoryAddsTheTotalSavesThePlaceAtOnceAndMovesOn) {
-    const VictoryScript run = RunVictory();
+    const VictoryScript& run = RunVictory();
     ASSERT_TRUE(run.resultsSeen);
     EXPECT_GE(run.totalAtResults, 1000u);
     EXPECT_EQ(run.scoreAtResults, 1200 + run.totalAtResults) << "120 hits of 10, then the battle total";
@@ -122,8 +123,11 @@ TEST(Stage1Run, VictoryAddsTheTotalSavesThePlaceAtOnceAndMovesOn) {
 
 TEST(Stage1Run, SameScriptSameFrames) {
     const VictoryScript first = RunVictory();
-    const VictoryScript second = RunVictory();
+    const VictoryScript& second = RunVictory();
+    EXPECT_GT(first.digest.size(), 500u);
     EXPECT_EQ(first.digest, second.digest);
+    EXPECT_GT(first.pictures.size(), 30u);
+    EXPECT_EQ(first.pictures, second.pictures);
 }
 
 }  // namespace
