@@ -10,6 +10,7 @@
 
 #include "app/frame.h"
 #include "app/program.h"
+#include "bench_folder.h"
 #include "game/battle_state.h"
 #include "game/play_scene.h"
 #include "game/pools.h"
@@ -51,10 +52,9 @@ void BM_FightFrameFullPools(benchmark::State& state) {
     setenv("KESTOVAR_REGISTRY", (folder + "/registry.sqlite3").c_str(), 1);
     // The benchmark runs this function several times, and each run leaves the working folder in
     // its own (removed) program folder: the data files are looked for where we started.
-    static const std::string startFolder = std::filesystem::current_path().string();
     for (const char* name : {"kvdata01_trial.dat", "kvdata02.dat"}) {
-        if (std::filesystem::exists(startFolder + "/" + name)) {
-            std::filesystem::create_symlink(startFolder + "/" + name, folder + "/" + name);
+        if (std::filesystem::exists(benchStartFolder + "/" + name)) {
+            std::filesystem::create_symlink(benchStartFolder + "/" + name, folder + "/" + name);
         }
     }
     ProgramOptions options;
@@ -96,6 +96,7 @@ void BM_FightFrameFullPools(benchmark::State& state) {
     };
     options.afterFrame = [](uint64_t frame) { return frame < 4; };
     RunProgram(std::move(options));
+    ReturnToStartFolder();
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_FightFrameFullPools)->Unit(benchmark::kMicrosecond);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "app/program.h"
+#include "bench_folder.h"
 #include "graphics/display.h"
 #include "platform/clock.h"
 
@@ -27,10 +28,9 @@ std::string BenchFolder() {
     setenv("KESTOVAR_REGISTRY", (folder + "/registry.sqlite3").c_str(), 1);
     // Use the built data files when they are there; the program moves into its own folder, so
     // the folder we started in is remembered once.
-    static const std::string start = std::filesystem::current_path().string();
     for (const char* name : {"kvdata01_trial.dat", "kvdata02.dat"})
-        if (std::filesystem::exists(start + "/" + name))
-            std::filesystem::create_symlink(start + "/" + name, folder + "/" + name);
+        if (std::filesystem::exists(benchStartFolder + "/" + name))
+            std::filesystem::create_symlink(benchStartFolder + "/" + name, folder + "/" + name);
     return folder;
 }
 
@@ -51,6 +51,7 @@ void BM_EmptyFrameSoftwareRenderer(benchmark::State& state) {
     };
     options.afterFrame = [](uint64_t frame) { return frame < 2; };
     RunProgram(std::move(options));
+    ReturnToStartFolder();
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_EmptyFrameSoftwareRenderer)->Unit(benchmark::kMicrosecond);
@@ -70,6 +71,7 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
         RunProgram(std::move(options));
         state.SetIterationTime(seconds);
     }
+    ReturnToStartFolder();
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_StartUpToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
