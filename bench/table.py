@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""Runs every benchmark of the game once and prints one table of figures.
+
+    bench/table.py [BUILD_DIR]        (default: build)
+
+The benchmarks are those of bench/*.cpp (kestovar_bench, Google Benchmark); peak memory is the
+largest resident set of the headless runner over two minutes of game time from start-up (the
+opening logo, the title and its demonstration). Frame figures are CPU time, which a busy machine
+changes less than wall time; start-up is wall time."""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
+bench = os.path.join(build, "kestovar_bench")
+if not os.path.exists(bench):
+    sys.exit(f"no {bench}: build first (cmake --build {build} --target kestovar_bench kestovar-headless)")
+
+env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+print("running the benchmarks (about a minute)...", file=sys.stderr)
+proc = subprocess.run([bench, "--benchmark_format=json"], cwd=build, env=env, capture_output=True, text=True)
+if proc.returncode != 0:
+    sys.exit(f"kestovar_bench failed ({proc.returncode}):\n{proc.stderr}")
+results = {b["name"].split("/")[0]: b for b in json.loads(proc.stdout)["benchmarks"]}
+
+
+def figure(name, field="cpu_time", unit=None):
+    b = results.get(name)
+    if b is None or b.get("error_occurred"):
+        return "n/a"
+    value = b[field]
+    if unit is None:
+        unit = b["time_unit"].replace("us", "µs")
+    return f"{value:.3g} {unit}" if value < 100 else f"{value:.0f} {unit}"
+
+
+def peak_memory_mb(frames):
+    """The headless runner's largest resident set over a run from start-up."""
+    folder = tempfile.mkdtemp(prefix="kestovar-bench-")
+    for name in os.listdir(build):
+        if name.startswith("kvdata0") and name.endswith((".dat", ".m", ".mx")):
+            os.symlink(os.path.join(build, name), os.path.join(folder, name))
+    child = subprocess.Popen([os.path.join(build, "kestovar-headless"), "--dir", folder, "--frames", str(frames),
+                              "--registry", os.path.join(folder, "registry.sqlite3")], env=env,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(child.pid, 0)
+    child.returncode = os.waitstatus_to_exitcode(status)
+    shutil.rmtree(folder, ignore_errors=True)
+    if child.returncode != 0:
+        return "n/a"
+    peak = usage.ru_maxrss
+    return f"{peak / 1024:.0f} MB"
+
+
+rows = [
+    ("Frame CPU time: title menu", figure("BM_TitleFrame")),
+    ("Frame CPU time: fight, every pool full", figure("BM_FightFrameFullPools")),
+    ("Frame CPU time: results board", figure("BM_ResultsBoardFrame")),
+    ("Frame CPU time: empty frame (begin, clear, present)", figure("BM_EmptyFrameSoftwareRenderer")),
+    ("Sprites of a full battle: draw and present", figure("BM_BattleSpritesFrameWithPresent")),
+    ("Loading the play set (stage 1)", figure("BM_LoadPlaySet")),
+    ("Ogg decoding, our reader (60 s track)", figure("OggReaderDecodesTrack", "x_realtime", "x real time")),
+    ("Ogg decoding, oggdec (same track)", figure("OggdecToolDecodesTrack", "x_realtime", "x real time")),
+    ("Mixing 48 effects and music", figure("MixerOneSecondOf48EffectsAndMusic", "core_share_%", "% of a core")),
+    ("Music service thread", figure("ServiceThreadShareOfACore", "core_share_%", "% of a core")),
+    ("Start-up to first frame (wall)", figure("BM_StartUpToFirstFrame", "real_time")),
+    ("Peak memory: start-up, title, demonstration (2 min)", peak_memory_mb(7200)),
+]
+width = max(len(r[0]) for r in rows)
+print(f"| {'Figure':<{width}} | Value |")
+print(f"|{'-' * (width + 2)}|-------|")
+for name, value in rows:
+    print(f"| {name:<{width}} | {value} |")
+context = json.loads(proc.stdout)["context"]
+print(f"\n{context.get('num_cpus', '?')} CPUs at {context.get('mhz_per_cpu', '?')} MHz, "
+      f"load average {', '.join(f'{x:.2f}' for x in context.get('load_avg', []))}")
