@@ -1,6 +1,62 @@
 #include "app/settings_io.h"
 
-// Placeholder until the registry store lands: nothing is stored.
-bool ReadSettingsAtStartup(const std::string&) { return false; }
-bool WriteScoredata() { return false; }
-bool WriteWindowedSetting() { return false; }
+#include <cstdio>
+
+#include "app/debug_log.h"
+#include "app/rega.h"
+#include "app/settings.h"
+#include "game/ranking_table.h"
+#include "platform/registry_store.h"
+
+namespace {
+
+constexpr int32_t kDefaultDemowait = 30;
+
+void ReadFlag(REGA& reg, const char* name, uint8_t& flag) {
+    if (reg.ReadIntegerA(name, 0) == 1) flag = 1;
+}
+
+}  // namespace
+
+bool ReadSettingsAtStartup(const std::string& programFile) {
+    namespace names = settings_names;
+    REGA reg;
+    if (!reg.OpenKey()) {
+        // The game goes on with its defaults; the terminal says why nothing will be remembered.
+        std::fprintf(stderr, "kestovar: settings not read, %s\n", platform::RegistryLastError().c_str());
+        return false;
+    }
+    reg.WriteStringA(names::kProgramFile, programFile.c_str());
+    ReadFlag(reg, names::kNoDirectInput, Settings.NoDirectInput);
+    ReadFlag(reg, names::kNoSE, Settings.NoSE);
+    ReadFlag(reg, names::kNoBGM, Settings.NoBGM);
+    if (reg.ValueExistA(names::kButtons) != -1) reg.ReadStringA(names::kButtons, Settings.Buttons, sizeof Settings.Buttons);
+    ReadFlag(reg, names::k30fps, Settings.fps30);
+    ReadFlag(reg, names::kCpuIdle, Settings.CpuIdle);
+    ReadFlag(reg, names::kNoOpeningDialog, Settings.noOpeningDialog);
+    ReadFlag(reg, names::kWindowed, Settings.bWindowed);
+    reg.ReadStringA(names::kScoredata, rankingTable, sizeof rankingTable);
+    // Taken as unsigned: a negative count means a wait too long ever to end.
+    Settings.demowait = static_cast<uint32_t>(reg.ReadIntegerA(names::kDemowait, kDefaultDemowait));
+    if (Settings.demowait == 0) Settings.demowait = kDefaultDemowait;
+    // A level chosen on the command line wins over the stored switch.
+    if (debugLevel == 0) debugLevel = static_cast<uint8_t>(reg.ReadIntegerA(names::kEnableDebugWrite, 0) & 0xFF);
+    reg.CloseKey();
+    return true;
+}
+
+bool WriteScoredata() {
+    REGA reg;
+    if (!reg.OpenKey()) return false;
+    bool written = reg.WriteBinaryA(settings_names::kScoredata, rankingTable, sizeof rankingTable);
+    reg.CloseKey();
+    return written;
+}
+
+bool WriteWindowedSetting() {
+    REGA reg;
+    if (!reg.OpenKey()) return false;
+    bool written = reg.WriteIntegerA(settings_names::kWindowed, Settings.bWindowed);
+    reg.CloseKey();
+    return written;
+}

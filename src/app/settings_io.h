@@ -1,10 +1,14 @@
 #pragma once
 #include <string>
 
-// Start-up: writes ProgramFile and reads the settings, the ranking and the log level. False when
-// the key could not be opened (everything keeps its default).
+// Start-up: opens the program's key, records the program file in it and reads the settings,
+// the ranking and the debug switch into `Settings`, `rankingTable` and `debugLevel`. Returns
+// whether the key opened; when it did not, everything keeps its built-in default.
 bool ReadSettingsAtStartup(const std::string& programFile);
-// Shut-down and the ranking's immediate save.
+
+// Stores the whole ranking as "scoredata" (at shut-down and whenever the ranking changes).
+// False when the key did not open or the write failed.
 bool WriteScoredata();
-// The F1 switch stores the new window mode.
+
+// Stores the current `bWindowed` (after F1 switched the display mode).
 bool WriteWindowedSetting();
