@@ -30,6 +30,9 @@ constexpr ImU32 kTipEdge = IM_COL32(0x76, 0x76, 0x76, 0xFF);
 
 constexpr int kCheckBoxSize = 13;
 constexpr float kTooltipDelaySeconds = 0.5f;
+constexpr float kTipPaddingX = 4;
+constexpr float kTipPaddingY = 2;
+constexpr float kTipBelowPointer = 20;  // the height of the arrow pointer
 
 ImVec2 Min(const PixelRect& r) { return ImVec2(static_cast<float>(r.x), static_cast<float>(r.y)); }
 ImVec2 Max(const PixelRect& r) {
@@ -308,7 +311,18 @@ void TrackTooltip(Dialog::State& s, int hoveredBefore) {
     const DialogFont& f = *s.font;
     float wrap = std::max(40.0f, static_cast<float>(s.clientWidth) - 16);
     std::vector<std::string> lines = WrapText(f.font, f.size, c.tooltip, wrap);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(4, 2));
+    // Below the mouse pointer as the system shows tips, above it when there is no room below,
+    // and always inside the dialog's window.
+    float tipWidth = 0;
+    for (const std::string& line : lines) tipWidth = std::max(tipWidth, TextWidth(f, line));
+    tipWidth += 2 * kTipPaddingX + 2;
+    float tipHeight = static_cast<float>(lines.size()) * (f.size + 1) - 1 + 2 * kTipPaddingY + 2;
+    ImVec2 mouse = ImGui::GetIO().MousePos;
+    float x = std::clamp(mouse.x, 0.0f, std::max(0.0f, static_cast<float>(s.clientWidth) - tipWidth));
+    float y = mouse.y + kTipBelowPointer;
+    if (y + tipHeight > static_cast<float>(s.clientHeight)) y = std::max(0.0f, mouse.y - tipHeight - 2);
+    ImGui::SetNextWindowPos(ImVec2(std::floor(x), std::floor(y)));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(kTipPaddingX, kTipPaddingY));
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 1));
     ImGui::PushStyleColor(ImGuiCol_PopupBg, kTipFace);
     ImGui::PushStyleColor(ImGuiCol_Border, kTipEdge);

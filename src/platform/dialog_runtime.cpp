@@ -93,13 +93,15 @@ void CloseBoxPressed(Dialog::State& s) {
     if (!cancel || cancel->enabled) s.Queue(kIdCancel, Notify::Clicked);
 }
 
-// Reads the waiting input into this frame. A mouse button changes at most once per frame, so
-// that a press and its release never fall into one frame; the rest waits for the next.
+// Reads the waiting input into this frame. The mouse stays where a button changed until the
+// next frame, so that a press is seen where it happened and its release never falls into the
+// same frame; the rest waits.
 void ReadInput(Dialog::State& s) {
     bool buttonChanged = false;
     while (!s.pending.empty()) {
         const SDL_Event& e = s.pending.front();
-        if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && buttonChanged) break;
+        bool mouse = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION;
+        if (mouse && buttonChanged) break;
         switch (e.type) {
         case SDL_MOUSEMOTION:
             s.mouseX = e.motion.x;
