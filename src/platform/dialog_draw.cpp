@@ -254,6 +254,7 @@ void DrawOpenList(Dialog::State& s) {
     bool visible = ImGui::BeginPopup("##list", ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleVar();
     if (!visible) {
+        s.listClosedFrame = s.frame;
         s.openList = -1;
         s.closeListRequested = false;
         return;
@@ -287,6 +288,7 @@ void DrawOpenList(Dialog::State& s) {
     }
     if (s.closeListRequested) {
         ImGui::CloseCurrentPopup();
+        s.listClosedFrame = s.frame;
         s.openList = -1;
         s.closeListRequested = false;
     }

@@ -81,6 +81,7 @@ struct Dialog::State {
     bool openListRequested = false;
     bool closeListRequested = false;
     PixelRect listEntries;  // the open list's first entry
+    uint64_t listClosedFrame = UINT64_MAX;
     int hovered = -1;
     float hoverSeconds = 0;
     bool hoverSuppressed = false;  // a click hides the tip until the mouse leaves the control

@@ -97,7 +97,8 @@ void CloseBoxPressed(Dialog::State& s) {
 // next frame, so that a press is seen where it happened and its release never falls into the
 // same frame; the rest waits.
 void ReadInput(Dialog::State& s) {
-    bool buttonChanged = false;
+    // A list closed in the last frame still covers what lay under it for one more frame.
+    bool buttonChanged = s.listClosedFrame != UINT64_MAX && s.frame == s.listClosedFrame + 1;
     while (!s.pending.empty()) {
         const SDL_Event& e = s.pending.front();
         bool mouse = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION;

@@ -36,6 +36,8 @@ protected:
         Settings = SettingsRecord{};
         std::memset(rankingTable, 0, sizeof rankingTable);
         debugLevel = 0;
+        boxes.clear();
+        answer = platform::MessageResult::Yes;
         platform::SetMessageBoxObserver([this](const platform::MessageBoxRequest& r, platform::MessageResult) {
             boxes.push_back({r.owner, r.caption, r.text, r.icon, r.buttons});
             return r.buttons == platform::MessageButtons::YesNo ? answer : platform::MessageResult::Ok;
