@@ -314,6 +314,11 @@ void Dialog::SetTooltip(int id, const std::string& text) {
         if (c.resource.id == id) c.tooltip = text;
 }
 
+std::string Dialog::ItemTooltip(int id) const {
+    const ControlState* c = state_->Find(id);
+    return c ? c->tooltip : std::string();
+}
+
 const Window* Dialog::window() const { return state_->window.get(); }
 const DialogTemplate& Dialog::resource() const { return *state_->resource; }
 

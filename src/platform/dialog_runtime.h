@@ -86,6 +86,7 @@ public:
     void ComboSetSelection(int id, int index);
     std::string ComboEntry(int id, int index) const;
     void SetTooltip(int id, const std::string& text);
+    std::string ItemTooltip(int id) const;
 
     // The dialog's window, to own message boxes.
     const Window* window() const;
