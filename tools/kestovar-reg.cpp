@@ -68,6 +68,22 @@ uint64_t LittleEndian(const std::vector<uint8_t>& data) {
     return v;
 }
 
+// One value per line: control characters inside a text are shown as \xNN.
+std::string Printable(const std::string& text) {
+    std::string shown;
+    char escaped[8];
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            shown += escaped;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 std::string DataToText(const RegistryValue& value) {
     const std::vector<uint8_t>& d = value.data;
     char number[64];
@@ -75,7 +91,7 @@ std::string DataToText(const RegistryValue& value) {
     case platform::kRegSz:
     case platform::kRegExpandSz: {
         std::string text(d.begin(), d.end());
-        return text.substr(0, text.find('\0'));
+        return Printable(text.substr(0, text.find('\0')));
     }
     case platform::kRegMultiSz: {
         // Strings up to the empty one that ends the list, shown the way `set` takes them.
@@ -87,11 +103,11 @@ std::string DataToText(const RegistryValue& value) {
                 continue;
             }
             if (current.empty()) break;
-            text += (first ? "" : "\\0") + current;
+            text += (first ? "" : "\\0") + Printable(current);
             first = false;
             current.clear();
         }
-        if (!current.empty()) text += (first ? "" : "\\0") + current;
+        if (!current.empty()) text += (first ? "" : "\\0") + Printable(current);
         return text;
     }
     case platform::kRegDword:

@@ -1,7 +1,252 @@
 #include "input/input.h"
 
-// Placeholder until the input devices are read: nothing is ever held.
-int32_t InitInput(platform::Window&) { return 0; }
-void ReleaseInput() {}
-bool InputQuery(uint8_t) { return false; }
-bool CtrlKeyHeld() { return false; }
+#include <memory>
+
+#include "app/debug_log.h"
+#include "app/settings.h"
+#include "platform/joystick.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+// Key numbers of the keyboard table.
+constexpr uint8_t DIK_ESCAPE = 0x01;
+constexpr uint8_t DIK_RETURN = 0x1C;
+constexpr uint8_t DIK_LCONTROL = 0x1D;
+constexpr uint8_t DIK_LSHIFT = 0x2A;
+constexpr uint8_t DIK_Z = 0x2C;
+constexpr uint8_t DIK_X = 0x2D;
+constexpr uint8_t DIK_RSHIFT = 0x36;
+constexpr uint8_t DIK_SPACE = 0x39;
+constexpr uint8_t DIK_NUMPAD7 = 0x47;
+constexpr uint8_t DIK_NUMPAD8 = 0x48;
+constexpr uint8_t DIK_NUMPAD9 = 0x49;
+constexpr uint8_t DIK_NUMPAD4 = 0x4B;
+constexpr uint8_t DIK_NUMPAD5 = 0x4C;
+constexpr uint8_t DIK_NUMPAD6 = 0x4D;
+constexpr uint8_t DIK_NUMPAD1 = 0x4F;
+constexpr uint8_t DIK_NUMPAD2 = 0x50;
+constexpr uint8_t DIK_NUMPAD3 = 0x51;
+constexpr uint8_t DIK_NUMPADENTER = 0x9C;
+constexpr uint8_t DIK_RCONTROL = 0x9D;
+constexpr uint8_t DIK_UP = 0xC8;
+constexpr uint8_t DIK_LEFT = 0xCB;
+constexpr uint8_t DIK_RIGHT = 0xCD;
+constexpr uint8_t DIK_DOWN = 0xD0;
+
+constexpr int kMaxJoysticks = 16;
+constexpr int kRoleButtons = 16;
+constexpr int32_t kAxisMin = -1000;
+constexpr int32_t kAxisMax = 1000;
+constexpr uint32_t kAxisDeadZone = 100;  // 1 % of the travel
+constexpr int32_t kStickThreshold = 200;
+constexpr uint8_t kRoleShot = 1;
+constexpr uint8_t kRolePause = 3;
+
+// The keys of one logical input; `keypad` marks the keypad digits, which the keyboard-only
+// mode honours only while Num Lock is on.
+struct InputKey {
+    uint8_t code;
+    bool keypad;
+};
+struct KeyList {
+    const InputKey* keys;
+    int count;
+};
+
+constexpr InputKey kShotKeys[] = {{DIK_Z, false},      {DIK_X, false},        {DIK_RETURN, false},
+                                  {DIK_SPACE, false},  {DIK_LSHIFT, false},   {DIK_RSHIFT, false},
+                                  {DIK_LCONTROL, false}, {DIK_RCONTROL, false}, {DIK_NUMPAD5, true}};
+// The keyboard-only mode asks for the Enter key as a virtual key, which both Enter keys give.
+constexpr InputKey kShotKeysKeyboardOnly[] = {
+    {DIK_Z, false},        {DIK_X, false},        {DIK_RETURN, false}, {DIK_NUMPADENTER, false},
+    {DIK_SPACE, false},    {DIK_LSHIFT, false},   {DIK_RSHIFT, false}, {DIK_LCONTROL, false},
+    {DIK_RCONTROL, false}, {DIK_NUMPAD5, true}};
+constexpr InputKey kPauseKeys[] = {{DIK_ESCAPE, false}};
+constexpr InputKey kUpKeys[] = {{DIK_UP, false}, {DIK_NUMPAD7, true}, {DIK_NUMPAD8, true}, {DIK_NUMPAD9, true}};
+constexpr InputKey kDownKeys[] = {{DIK_DOWN, false}, {DIK_NUMPAD1, true}, {DIK_NUMPAD2, true}, {DIK_NUMPAD3, true}};
+constexpr InputKey kLeftKeys[] = {{DIK_LEFT, false}, {DIK_NUMPAD1, true}, {DIK_NUMPAD4, true}, {DIK_NUMPAD7, true}};
+constexpr InputKey kRightKeys[] = {{DIK_RIGHT, false}, {DIK_NUMPAD3, true}, {DIK_NUMPAD6, true}, {DIK_NUMPAD9, true}};
+
+template <size_t N>
+constexpr KeyList List(const InputKey (&keys)[N]) {
+    return {keys, static_cast<int>(N)};
+}
+
+KeyList KeysOf(uint8_t code, bool keyboardOnly) {
+    switch (code) {
+        case INPUT_SHOT: return keyboardOnly ? List(kShotKeysKeyboardOnly) : List(kShotKeys);
+        case INPUT_PAUSE: return List(kPauseKeys);
+        case INPUT_UP: return List(kUpKeys);
+        case INPUT_DOWN: return List(kDownKeys);
+        case INPUT_LEFT: return List(kLeftKeys);
+        case INPUT_RIGHT: return List(kRightKeys);
+        default: return {nullptr, 0};
+    }
+}
+
+uint8_t keyState[platform::kKeyTableSize];
+bool joyButton[kRoleButtons];
+int32_t joyX;
+int32_t joyY;
+
+std::unique_ptr<platform::JoystickSystem> directInput;
+std::unique_ptr<platform::Keyboard> keyboardDevice;
+std::unique_ptr<platform::Joystick> joysticks[kMaxJoysticks];
+int16_t joystickCount;
+platform::Window* inputWindow;
+// Chosen by InitInput for the run; reading before InitInput sees nothing held.
+bool keyboardOnly;
+
+void ClearPolledState() {
+    for (uint8_t& key : keyState) key = 0;
+    for (bool& button : joyButton) button = false;
+    joyX = 0;
+    joyY = 0;
+}
+
+// Opens one joystick with the stick range and dead zone the game expects; null when any step fails.
+std::unique_ptr<platform::Joystick> SetUpJoystick(int deviceIndex) {
+    std::unique_ptr<platform::Joystick> joystick = platform::Joystick::Open(*directInput, deviceIndex);
+    if (!joystick) return nullptr;
+    if (!joystick->SetAxisRange(platform::kAxisX, kAxisMin, kAxisMax)) return nullptr;
+    if (!joystick->SetAxisRange(platform::kAxisY, kAxisMin, kAxisMax)) return nullptr;
+    if (!joystick->SetDeadZone(platform::kAxisX, kAxisDeadZone)) return nullptr;
+    if (!joystick->SetDeadZone(platform::kAxisY, kAxisDeadZone)) return nullptr;
+    return joystick;
+}
+
+bool ReadJoystick(platform::Joystick& joystick, platform::JoystickState& state) {
+    if (joystick.Read(state)) return true;
+    if (joystick.Acquire() && joystick.Read(state)) return true;
+    return joystick.Acquire() && joystick.Read(state);
+}
+
+void Poll() {
+    if (keyboardDevice && !keyboardDevice->Read(keyState)) {
+        // Lost input: take the keyboard again; a failed read keeps the previous state.
+        if (keyboardDevice->Acquire()) keyboardDevice->Read(keyState);
+    }
+    for (bool& button : joyButton) button = false;
+    joyX = 0;
+    joyY = 0;
+    if (directInput) directInput->Update();
+    for (int i = 0; i < joystickCount; ++i) {
+        if (!joysticks[i]) continue;
+        platform::JoystickState state;
+        ReadJoystick(*joysticks[i], state);
+        // The stick pushed furthest wins each axis; on a tie the earlier joystick keeps it.
+        if ((state.x < 0 ? -state.x : state.x) > (joyX < 0 ? -joyX : joyX)) joyX = state.x;
+        if ((state.y < 0 ? -state.y : state.y) > (joyY < 0 ? -joyY : joyY)) joyY = state.y;
+        for (int b = 0; b < kRoleButtons; ++b) {
+            if (state.buttons[b] & 0x80) joyButton[b] = true;
+        }
+    }
+}
+
+bool AnyButtonWithRole(uint8_t role) {
+    for (int b = 0; b < kRoleButtons; ++b) {
+        if (joyButton[b] && Settings.Buttons[b] == role) return true;
+    }
+    return false;
+}
+
+bool KeyHeld(const InputKey& key) {
+    if (!keyboardOnly) return (keyState[key.code] & 0x80) != 0;
+    if (key.keypad && !platform::NumLockOn()) return false;
+    return platform::KeyDown(key.code);
+}
+
+}  // namespace
+
+int32_t InitInput(platform::Window& window) {
+    inputWindow = &window;
+    ClearPolledState();
+    if (Settings.NoDirectInput) {
+        keyboardOnly = true;
+        DebugLog("キーボードのみ使用モードです");
+        return 0;
+    }
+    keyboardOnly = false;
+    DebugLog("DirectInputオブジェクト作成");
+    directInput = platform::JoystickSystem::Start();
+    if (!directInput) {
+        DebugLog("DirectInputオブジェクト作成に失敗。キーボードモードで再起動");
+        Settings.NoDirectInput = 1;
+        keyboardOnly = true;
+        return 0;
+    }
+    DebugLog("DirectInputデバイス作成");
+    keyboardDevice = platform::Keyboard::Open();
+    if (!keyboardDevice) {
+        DebugLog("DirectInputデバイス作成に失敗。キーボードモードで再起動");
+        Settings.NoDirectInput = 1;
+        keyboardOnly = true;
+        // Nothing of the device side is used in keyboard-only mode.
+        directInput.reset();
+        return 0;
+    }
+    DebugLog("DirectInputモード設定");
+    keyboardDevice->Acquire();
+    DebugLog("ジョイスティックデバイスの検索中...");
+    int devices = directInput->DeviceCount();
+    for (int index = 0; index < devices && joystickCount < kMaxJoysticks; ++index) {
+        std::unique_ptr<platform::Joystick> joystick = SetUpJoystick(index);
+        if (joystick) joysticks[joystickCount++] = std::move(joystick);
+    }
+    for (int i = 0; i < joystickCount; ++i) {
+        DebugLog("ジョイスティックデバイスを有効化しています");
+        joysticks[i]->Acquire();
+    }
+    DebugLog("完了");
+    return 0;
+}
+
+void ReleaseInput() {
+    DebugLog("DirectInputデバイスを開放しています...");
+    if (!keyboardOnly) {
+        if (keyboardDevice) {
+            DebugLog("キーボードデバイスを初期化中...");
+            keyboardDevice->Unacquire();
+            keyboardDevice.reset();
+        }
+        DebugLog("ジョイスティックデバイスを初期化中...");
+        for (std::unique_ptr<platform::Joystick>& joystick : joysticks) {
+            if (!joystick) continue;
+            joystick->Unacquire();
+            joystick.reset();
+        }
+        joystickCount = 0;
+        if (directInput) {
+            DebugLog("DirectInputを開放中...");
+            directInput.reset();
+        }
+    }
+    DebugLog("完了");
+    ClearPolledState();
+    keyboardOnly = false;
+    inputWindow = nullptr;
+}
+
+bool InputQuery(uint8_t code) {
+    if (code == INPUT_POLL) {
+        if (!keyboardOnly) Poll();
+        return false;
+    }
+    KeyList list = KeysOf(code, keyboardOnly);
+    for (int i = 0; i < list.count; ++i) {
+        if (KeyHeld(list.keys[i])) return true;
+    }
+    if (keyboardOnly) return false;
+    switch (code) {
+        case INPUT_SHOT: return AnyButtonWithRole(kRoleShot);
+        case INPUT_PAUSE: return AnyButtonWithRole(kRolePause);
+        case INPUT_UP: return joyY < -kStickThreshold;
+        case INPUT_DOWN: return joyY > kStickThreshold;
+        case INPUT_LEFT: return joyX < -kStickThreshold;
+        case INPUT_RIGHT: return joyX > kStickThreshold;
+        default: return false;
+    }
+}
+
+bool CtrlKeyHeld() { return platform::KeyDown(DIK_LCONTROL) || platform::KeyDown(DIK_RCONTROL); }

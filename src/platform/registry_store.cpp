@@ -13,6 +13,19 @@ namespace platform {
 namespace {
 
 std::string explicitDatabasePath;
+
+// Start-up moves into the program's folder before the settings are read, yet a relative
+// --registry or KESTOVAR_REGISTRY means the folder the user started the program from.
+const std::string startFolder = [] {
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::current_path(error);
+    return error ? std::string() : folder.string();
+}();
+
+std::string FromStartFolder(std::string path) {
+    if (path.empty() || path[0] == '/' || startFolder.empty()) return path;
+    return startFolder + "/" + path;
+}
 int busyTimeoutMs = kDefaultRegistryBusyTimeoutMs;
 std::string lastError;
 
@@ -114,9 +127,9 @@ struct RegistryStore::Connection {
 void SetRegistryDatabasePath(std::string path) { explicitDatabasePath = std::move(path); }
 
 std::string RegistryDatabasePath() {
-    if (!explicitDatabasePath.empty()) return explicitDatabasePath;
+    if (!explicitDatabasePath.empty()) return FromStartFolder(explicitDatabasePath);
     const char* env = std::getenv("KESTOVAR_REGISTRY");
-    if (env != nullptr && env[0] != '\0') return env;
+    if (env != nullptr && env[0] != '\0') return FromStartFolder(env);
     return DefaultDatabasePath();
 }
 

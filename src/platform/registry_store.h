@@ -31,7 +31,8 @@ struct NamedRegistryValue {
 
 // The database file for this process: the path set here (the headless runner's --registry, the
 // tests) or, when none is set, $KESTOVAR_REGISTRY, else $XDG_CONFIG_HOME/kestovar/registry.sqlite3
-// (~/.config/kestovar/registry.sqlite3). An empty path clears the setting.
+// (~/.config/kestovar/registry.sqlite3). A relative path is taken from the folder the program was
+// started in, whatever folder it works in later. An empty path clears the setting.
 void SetRegistryDatabasePath(std::string path);
 std::string RegistryDatabasePath();
 
@@ -65,9 +66,8 @@ public:
     // Closes the connection; true when the database closed cleanly. The object is unusable after.
     bool Close();
 
-    struct Connection;
-
 private:
+    struct Connection;
     RegistryStore(std::unique_ptr<Connection> connection, std::string keyPath);
     std::unique_ptr<Connection> connection_;
     std::string keyPath_;

@@ -7,13 +7,13 @@
 #include <sstream>
 
 #include "platform/events.h"
+#include "platform/keyboard.h"
 
 namespace platform {
 
 namespace {
 
-uint8_t scriptedState[SDL_NUM_SCANCODES];
-bool scriptActive = false;
+uint8_t heldHotKeys[SDL_NUM_SCANCODES];
 
 HotKey HotKeyOf(int scancode) {
     switch (scancode) {
@@ -47,10 +47,8 @@ bool ParseInputScript(const std::string& text, InputScript& script, std::string&
         }
         while (words >> word) {
             if (word == "-") continue;
-            std::string name = word;
-            std::replace(name.begin(), name.end(), '_', ' ');
-            SDL_Scancode code = SDL_GetScancodeFromName(name.c_str());
-            if (code == SDL_SCANCODE_UNKNOWN) {
+            int code = ScancodeFromKeyName(word);
+            if (code < 0) {
                 error = "line " + std::to_string(lineNumber) + ": unknown key \"" + word + "\"";
                 return false;
             }
@@ -77,22 +75,19 @@ bool LoadInputScript(const std::string& path, InputScript& script, std::string& 
 }
 
 void ApplyInputScript(const InputScript& script, uint64_t frame, uint64_t& cursor) {
-    scriptActive = true;
+    // Scripted runs never see the real keyboard, even before their first step; Num Lock is on
+    // so that the keypad's digits act in the keyboard-only mode too.
+    if (!KeyboardScripted()) SetScriptedKeyboard({}, true);
     while (cursor < script.steps.size() && script.steps[cursor].frame <= frame) {
         const InputScriptStep& step = script.steps[cursor++];
         uint8_t next[SDL_NUM_SCANCODES] = {};
-        for (int code : step.scancodes) next[code] = 1;
-        for (int code : step.scancodes)
-            if (!scriptedState[code] && HotKeyOf(code) != HotKey::None) PushKeyDown(HotKeyOf(code), false);
-        std::copy(std::begin(next), std::end(next), std::begin(scriptedState));
+        for (int code : step.scancodes) {
+            next[code] = 1;
+            if (!heldHotKeys[code] && HotKeyOf(code) != HotKey::None) PushKeyDown(HotKeyOf(code), false);
+        }
+        std::copy(std::begin(next), std::end(next), std::begin(heldHotKeys));
+        SetScriptedKeyboard(step.scancodes, true);
     }
-}
-
-const uint8_t* ScriptedKeyState() { return scriptActive ? scriptedState : nullptr; }
-
-void ClearScriptedKeys() {
-    scriptActive = false;
-    std::fill(std::begin(scriptedState), std::end(scriptedState), 0);
 }
 
 }  // namespace platform

@@ -23,8 +23,4 @@ bool LoadInputScript(const std::string& path, InputScript& script, std::string& 
 // position between calls. Hot keys (F1-F4) that become held are sent as key presses.
 void ApplyInputScript(const InputScript& script, uint64_t frame, uint64_t& cursor);
 
-// The held keys of the script, indexed by SDL scancode; null while no script runs.
-const uint8_t* ScriptedKeyState();
-void ClearScriptedKeys();
-
 }  // namespace platform
