@@ -93,9 +93,6 @@ struct Dialog::State {
     const ControlState* Find(int id) const;
     void Queue(int id, Notify notify) { commands.emplace_back(id, notify); }
     void MoveFocus(int step);  // to the next enabled tab stop, wrapping
-    void SetFocus(int index) {
-        focus = index;
-    }
     void PushEvent(const SDL_Event& event) { pending.push_back(event); }
 };
 

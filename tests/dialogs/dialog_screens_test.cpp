@@ -173,3 +173,31 @@ TEST_F(DialogScreens, TheDialogFontIsAJapaneseGothicThatHasEveryCharacterShown) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DialogScreens, TheLauncherShowsItsPictureAtItsOwnSizeFromTheProgramFolder) {
+    platform::ImagePixels picture;
+    picture.width = picture.height = 200;
+    picture.argb.assign(200 * 200, 0xFF336699);
+    for (int i = 0; i < 200; ++i) picture.argb[static_cast<size_t>(i) * 200 + static_cast<size_t>(i)] = 0xFFFFFF00;
+    ASSERT_TRUE(platform::SaveImageFile(picture, folder / "kvlauncher.png"));
+    std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    platform::PixelRect at;
+    DialogUser user;
+    user.Screenshot("launcher.png").Do([&at](Dialog& d) { at = d.ControlRectAt(0); }).Key(SDLK_ESCAPE);
+    user.Install();
+    RunLauncher();
+    std::filesystem::current_path(before);
+    EXPECT_EQ(at.width, 200);
+    EXPECT_EQ(at.height, 200);
+    Screen s;
+    ASSERT_TRUE(platform::LoadImageFile(folder / "launcher.png", s.image));
+    EXPECT_EQ(s.At(at.x + 20, at.y + 100), 0xFF336699u);
+    EXPECT_EQ(s.At(at.x + 180, at.y + 100), 0xFF336699u);
+    EXPECT_EQ(s.At(at.x + 100, at.y + 100), 0xFFFFFF00u);
+    EXPECT_EQ(s.At(at.x + 100, at.y + 203), kFace);
+}
+
+}  // namespace
