@@ -87,6 +87,7 @@ struct Dialog::State {
     bool hoverSuppressed = false;  // a click hides the tip until the mouse leaves the control
     int tooltipShown = -1;
     std::string screenshotPath;
+    bool repaint = false;  // an owner uncovered while a dialog over it runs
 
     int IndexOf(int id) const;
     ControlState* Find(int id);

@@ -25,13 +25,12 @@ constexpr uint64_t kHeadlessGiveUpFrame = 10;
 int ToPixelsX(int units, int baseX) { return (units * baseX + 2) / 4; }
 int ToPixelsY(int units, int baseY) { return (units * baseY + 4) / 8; }
 
-struct VideoSubsystem {
-    VideoSubsystem() { ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0; }
-    ~VideoSubsystem() {
-        if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    }
-    bool ok;
-};
+// Video stays up after a dialog: the game window follows at once, and taking the X11 driver
+// down and up again within one process does not always come back.
+bool StartVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+}
 
 void StyleForDialogs() {
     ImGuiStyle& style = ImGui::GetStyle();
@@ -132,13 +131,24 @@ void ReadInput(Dialog::State& s) {
     }
 }
 
+// An owner waiting under this dialog takes no input, but repaints what was uncovered.
+void NoteOwnerEvent(Dialog::State& s, const SDL_Event& e) {
+    if (e.type != SDL_WINDOWEVENT || e.window.event != SDL_WINDOWEVENT_EXPOSED) return;
+    for (Dialog* owner = s.owner; owner; owner = owner->internals().owner) {
+        Dialog::State& o = owner->internals();
+        if (o.window && SDL_GetWindowID(o.window->sdl()) == e.window.windowID) o.repaint = true;
+    }
+}
+
+void Take(Dialog::State& s, const SDL_Event& e) {
+    if (ForThisDialog(s, e)) s.pending.push_back(e);
+    else NoteOwnerEvent(s, e);
+}
+
 void TakeSystemEvents(Dialog::State& s, bool mayWait) {
     SDL_Event e;
-    if (mayWait && s.pending.empty() && SDL_WaitEventTimeout(&e, static_cast<int>(kFramePauseMs))) {
-        if (ForThisDialog(s, e)) s.pending.push_back(e);
-    }
-    while (SDL_PollEvent(&e))
-        if (ForThisDialog(s, e)) s.pending.push_back(e);
+    if (mayWait && s.pending.empty() && SDL_WaitEventTimeout(&e, static_cast<int>(kFramePauseMs))) Take(s, e);
+    while (SDL_PollEvent(&e)) Take(s, e);
 }
 
 void AnswerHeadless(Dialog& dialog, const Dialog::State& s) {
@@ -176,6 +186,20 @@ void DrawFrame(Dialog::State& s) {
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
     if (!s.screenshotPath.empty()) SaveFrame(s);
     SDL_RenderPresent(s.renderer);
+}
+
+void RepaintOwners(Dialog::State& s) {
+    for (Dialog* owner = s.owner; owner; owner = owner->internals().owner) {
+        Dialog::State& o = owner->internals();
+        if (!o.repaint) continue;
+        o.repaint = false;
+        o.mouseInside = false;
+        ImGui::SetCurrentContext(o.imgui);
+        ImGui::GetIO().DeltaTime = kHeadlessFrameSeconds;
+        DrawFrame(o);
+        o.commands.clear();
+    }
+    ImGui::SetCurrentContext(s.imgui);
 }
 
 // Hands this frame's commands to the procedure; it may open further dialogs or boxes.
@@ -419,8 +443,7 @@ void AddTooltips(Dialog& dialog, const TooltipEntry* table) {
 void SetDialogDriver(DialogDriver driver) { dialogDriver = std::move(driver); }
 
 int RunModalDialog(const DialogTemplate& resource, DialogProc proc, Dialog* owner) {
-    VideoSubsystem video;
-    if (!video.ok) {
+    if (!StartVideo()) {
         std::fprintf(stderr, "kestovar: no video for the dialog: %s\n", SDL_GetError());
         return -1;
     }
@@ -477,6 +500,7 @@ int RunModalDialog(const DialogTemplate& resource, DialogProc proc, Dialog* owne
         lastTicks = now;
         DrawFrame(s);
         ++s.frame;
+        RepaintOwners(s);
         Dispatch(dialog, s);
     }
 

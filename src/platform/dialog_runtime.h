@@ -122,6 +122,7 @@ public:
     void SaveScreenshot(const std::string& path);
 
     struct State;
+    State& internals() { return *state_; }  // the runtime's own
 
 private:
     friend int RunModalDialog(const DialogTemplate&, DialogProc, Dialog*);

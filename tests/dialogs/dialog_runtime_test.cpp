@@ -18,6 +18,12 @@ using platform::Notify;
 
 namespace {
 
+// Under a real display the dialogs run in real time (the suite runs headless; X11 by hand).
+bool Headless() {
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    return driver && std::string(driver) == "dummy";
+}
+
 const DialogControl kControls[] = {
     {platform::kNoControlId, ControlKind::Label, "&Name label", 5, 5, 60, 8},
     {10, ControlKind::DropDownList, nullptr, 5, 15, 80, 12},
@@ -190,7 +196,9 @@ TEST_F(DialogRuntime, TooltipsShowAfterTheMouseRestsAndHideOnAClick) {
     user.WaitUntil([&](Dialog& d) { return d.tooltipShownFor() == 13; }).Do([&](Dialog& d) {
         EXPECT_EQ(d.tooltipText(), "reset tip");
         // Half a second of headless frames.
-        EXPECT_GE(d.frame() - arrived, 30u);
+        if (Headless()) {
+            EXPECT_GE(d.frame() - arrived, 30u);
+        }
         d.Click(13);
     });
     user.Do([](Dialog& d) { EXPECT_EQ(d.tooltipShownFor(), 0); });
@@ -206,6 +214,7 @@ TEST_F(DialogRuntime, TooltipsShowAfterTheMouseRestsAndHideOnAClick) {
 }
 
 TEST_F(DialogRuntime, AHeadlessDialogNobodyDrivesTakesEnterThenEsc) {
+    if (!Headless()) GTEST_SKIP() << "needs the dummy video driver";
     platform::SetDialogDriver(nullptr);
     EXPECT_EQ(platform::RunModalDialog(kTestDialog, TestProc, nullptr), platform::kIdOk);
     okEnabledAtStart = false;
