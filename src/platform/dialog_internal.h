@@ -51,7 +51,13 @@ struct ControlState {
     int pictureWidth = 0, pictureHeight = 0;
 };
 
+// Owns the dialog's window, renderer, pictures and ImGui context; gives them back in order.
 struct Dialog::State {
+    State() = default;
+    ~State();
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
     const DialogTemplate* resource = nullptr;
     DialogProc proc = nullptr;
     Dialog* owner = nullptr;
@@ -64,6 +70,8 @@ struct Dialog::State {
     std::unique_ptr<Window> window;
     SDL_Renderer* renderer = nullptr;
     ImGuiContext* imgui = nullptr;
+    ImGuiContext* previousImgui = nullptr;  // the owner's, current again when this one ends
+    bool rendererBackend = false;
     ImTextureID fontTexture = nullptr;
     const DialogFont* font = nullptr;
     int clientWidth = 0, clientHeight = 0;

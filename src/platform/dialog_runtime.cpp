@@ -270,6 +270,19 @@ void Dialog::State::MoveFocus(int step) {
     }
 }
 
+Dialog::State::~State() {
+    if (imgui) {
+        ImGui::SetCurrentContext(imgui);
+        if (rendererBackend) ImGui_ImplSDLRenderer_Shutdown();
+        ImGui::DestroyContext(imgui);
+        ImGui::SetCurrentContext(previousImgui);
+    }
+    for (ControlState& c : controls)
+        if (c.picture) SDL_DestroyTexture(c.picture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    window.reset();
+}
+
 Dialog::Dialog(std::unique_ptr<State> state) : state_(std::move(state)) {}
 Dialog::~Dialog() = default;
 
@@ -447,9 +460,9 @@ int RunModalDialog(const DialogTemplate& resource, DialogProc proc, Dialog* owne
         std::fprintf(stderr, "kestovar: no video for the dialog: %s\n", SDL_GetError());
         return -1;
     }
-    ImGuiContext* previousContext = ImGui::GetCurrentContext();
     Dialog dialog(MakeState(resource, proc, owner));
     Dialog::State& s = *dialog.state_;
+    s.previousImgui = ImGui::GetCurrentContext();
     const char* driver = SDL_GetCurrentVideoDriver();
     s.headless = driver && std::strcmp(driver, "dummy") == 0;
 
@@ -472,7 +485,7 @@ int RunModalDialog(const DialogTemplate& resource, DialogProc proc, Dialog* owne
     io.LogFilename = nullptr;
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     StyleForDialogs();
-    ImGui_ImplSDLRenderer_Init(s.renderer);
+    s.rendererBackend = ImGui_ImplSDLRenderer_Init(s.renderer);
 
     for (ControlState& c : s.controls)
         if (c.resource.kind == ControlKind::Bitmap) LoadPicture(s, c);
@@ -503,16 +516,6 @@ int RunModalDialog(const DialogTemplate& resource, DialogProc proc, Dialog* owne
         RepaintOwners(s);
         Dispatch(dialog, s);
     }
-
-    ImGui::SetCurrentContext(s.imgui);
-    ImGui_ImplSDLRenderer_Shutdown();
-    ImGui::DestroyContext(s.imgui);
-    ImGui::SetCurrentContext(previousContext);
-    for (ControlState& c : s.controls)
-        if (c.picture) SDL_DestroyTexture(c.picture);
-    SDL_DestroyRenderer(s.renderer);
-    s.renderer = nullptr;
-    s.window.reset();
     return s.result;
 }
 
