@@ -313,8 +313,8 @@ void TrackTooltip(Dialog::State& s, int hoveredBefore) {
     const DialogFont& f = *s.font;
     float wrap = std::max(40.0f, static_cast<float>(s.clientWidth) - 16);
     std::vector<std::string> lines = WrapText(f.font, f.size, c.tooltip, wrap);
-    // Below the mouse pointer as the system shows tips, above it when there is no room below,
-    // and always inside the dialog's window.
+    // Below the mouse pointer as the system shows tips, above the control when there is no room
+    // below, and always inside the dialog's window.
     float tipWidth = 0;
     for (const std::string& line : lines) tipWidth = std::max(tipWidth, TextWidth(f, line));
     tipWidth += 2 * kTipPaddingX + 2;
@@ -322,7 +322,7 @@ void TrackTooltip(Dialog::State& s, int hoveredBefore) {
     ImVec2 mouse = ImGui::GetIO().MousePos;
     float x = std::clamp(mouse.x, 0.0f, std::max(0.0f, static_cast<float>(s.clientWidth) - tipWidth));
     float y = mouse.y + kTipBelowPointer;
-    if (y + tipHeight > static_cast<float>(s.clientHeight)) y = std::max(0.0f, mouse.y - tipHeight - 2);
+    if (y + tipHeight > static_cast<float>(s.clientHeight)) y = std::max(0.0f, static_cast<float>(c.rect.y) - tipHeight - 2);
     ImGui::SetNextWindowPos(ImVec2(std::floor(x), std::floor(y)));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(kTipPaddingX, kTipPaddingY));
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 1));
