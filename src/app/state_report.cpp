@@ -4,6 +4,9 @@
 
 #include "app/frame.h"
 #include "app/program.h"
+#include "game/battle_state_json.h"
+#include "game/bosses/boss_framework.h"
+#include "game/play_scene.h"
 #include "game/ranking_table.h"
 #include "graphics/opening_logo.h"
 #include "scenes/title.h"
@@ -15,6 +18,7 @@ const char* SceneName(SceneProc scene) {
     if (scene == nullptr) return "none";
     if (scene == OpeningLogoScene) return "OpeningLogoScene";
     if (scene == TitleScene) return "TitleScene";
+    if (scene == PlayScene) return "PlayScene";
     if (scene == ProgramExitScene) return "ProgramExitScene";
     return "unknown";
 }
@@ -24,7 +28,8 @@ const char* SceneName(SceneProc scene) {
 std::string GameStateJson(int exitCode) {
     std::ostringstream out;
     out << "{\n  \"frames\": " << framesRun << ",\n  \"scene\": \"" << SceneName(currentScene) << "\",\n"
-        << "  \"bgmVolume\": " << bgmVolume << ",\n  \"exitCode\": " << exitCode << ",\n  \"ranking\": [";
+        << "  \"bgmVolume\": " << bgmVolume << ",\n  \"exitCode\": " << exitCode << ",\n"
+        << "  \"lifePercent\": " << BossLifePercent() << ",\n  \"battle\": " << BattleStateJson() << ",\n  \"ranking\": [";
     bool first = true;
     for (const auto& course : rankingTable)
         for (const auto& stage : course)
