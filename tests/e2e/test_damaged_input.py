@@ -3,7 +3,7 @@ and the stored settings and ranking survive."""
 import os
 import sqlite3
 
-from damaged import Run, UnprivilegedRun, garbage, own_copy, overwrite, pack_directory, read, truncate
+from damaged import BUILD, Run, UnprivilegedRun, garbage, own_copy, overwrite, pack_directory, read, truncate
 from headless import check
 
 PICTURES = "kvdata01_trial.dat"
@@ -123,6 +123,31 @@ for damage, missing in ((lambda run: os.remove(run.path(SOUNDS)), 21),
     run.close()
 else:
     print("ok: sound pack missing, cut short, one effect garbled")
+
+# --- The window icon ---------------------------------------------------------------------------
+# Garbled, cut short, or claiming a size no memory holds: the desktop's default icon, and the game
+# as always.
+def png(width, height):
+    import struct
+    import zlib
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    pixels = zlib.compress(b"\0" + b"\x80" * 4)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", pixels) + chunk(b"IEND", b"")
+
+
+real_icon = read(os.path.join(BUILD, "kvicon.png")) if os.path.exists(os.path.join(BUILD, "kvicon.png")) else png(32, 32)
+for icon in (garbage(3000, seed=3), real_icon[:len(real_icon) // 2], png(60000, 60000), png(1, 1)):
+    run = Run()
+    with open(run.path("kvicon.png"), "wb") as f:
+        f.write(icon)
+    state = run.run(frames=30, script="1 Z\n2 -\n")
+    check(run.returncode == 0 and state["frames"] == 30, f"icon of {len(icon)} bytes: exit {run.returncode}, {run.stderr}")
+    run.close()
+print("ok: window icon garbled, cut short, too large")
 
 # --- The registry ------------------------------------------------------------------------------
 # Read-only, or locked by another program for the whole run: defaults, a normal run, and the file
