@@ -40,7 +40,7 @@ if [ "$sanitizer" = 1 ]; then
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
   echo "== Whole games under the sanitizers"
-  (cd build-asan && ./test_whole --gtest_filter='FullGame*:BattleTrouble*' && ./test_bosses_run)
+  (cd build-asan && ./test_whole --gtest_filter='*FullGame*:LostGame*:BattleTrouble*' && ./test_bosses_run)
   echo "== Title and demonstration under the sanitizers, 10 minutes of game time"
   python3 tools/memory_watch.py build-asan 10 --no-memory-check
 fi
