@@ -176,6 +176,23 @@ for kind in ("read-only", "locked"):
     run.close()
 print("ok: read-only and locked registry")
 
+# A database damaged inside (a page of its table overwritten): seen as damaged, defaults, and the
+# file left exactly as it was for whoever can mend it.
+run = Run()
+store(run, [("scoredata", REG_BINARY, RANKING)])
+damaged = bytearray(read(run.registry))
+page = int.from_bytes(damaged[16:18], "big")
+damaged[page + 8:page + 40] = b"\xee" * 32
+with open(run.registry, "wb") as f:
+    f.write(damaged)
+state = run.run(frames=60)
+check(run.returncode == 0 and state["frames"] == 60, f"damaged database: exit {run.returncode}")
+check("damaged" in run.stderr, f"damaged database: {run.stderr!r}")
+check(not any(any(entry) for entry in state["ranking"]), "ranking read from a damaged database")
+check(read(run.registry) == bytes(damaged), "the damaged database was changed")
+run.close()
+print("ok: database damaged inside")
+
 # Values of types and sizes the game never writes. Each case: the stored values, then what the
 # run must show.
 cases = [
