@@ -1,0 +1,243 @@
+#include "scenes/dialogue.h"
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "game/battle_state.h"
+#include "game/sprite.h"
+
+namespace {
+
+enum Speaker : uint8_t { kNobody, kDevoroz, kDodode };
+
+struct ScriptLine {
+    int16_t script;
+    int32_t line;
+    Speaker speaker;
+    PictureId face;
+    PictureId portrait;  // 0 = none
+    const char* text;
+};
+
+constexpr PictureId KM_1 = PIC_JINBUTU_KM_1;
+constexpr PictureId KM_2 = PIC_JINBUTU_KM_2;
+constexpr PictureId KM_3 = PIC_JINBUTU_KM_3;
+constexpr PictureId KM_4 = PIC_JINBUTU_KM_4;
+constexpr PictureId KM_5 = PIC_JINBUTU_KM_5;
+constexpr PictureId K1 = PIC_KAIWA_DEVOROZ1;
+constexpr PictureId K2 = PIC_KAIWA_DEVOROZ2;
+constexpr PictureId K3 = PIC_KAIWA_DEVOROZ3;
+constexpr PictureId K4 = PIC_KAIWA_DEVOROZ4;
+constexpr PictureId K5 = PIC_KAIWA_DEVOROZ5;
+constexpr PictureId M = PIC_DODODE;
+
+constexpr ScriptLine kScript[] = {
+    {0, 1, kDevoroz, K2, KM_2, "状況を報告してちょうだい。"},
+    {0, 2, kDodode, M, KM_2, "ハイ、ご報告するですミュウ。"},
+    {0, 3, kDodode, M, KM_2,
+     "かつて、タルブレン工房のゲームに登場してきたボスキャラたちが、コンピュータウィルスとなってタルブレン工房のサーバに取り付いているんですミュウ。"},
+    {0, 4, kDodode, M, KM_2, "ヒドイやつらですミュウ。"},
+    {0, 5, kDevoroz, K3, KM_3,
+     "それで、あたしがウィルス駆除プログラム「ウィルスクラッシャー」になって、サーバに侵入しているのよね。\r\nオーケー。そこまでは分かっているわ。"},
+    {0, 6, kDevoroz, K3, KM_3, "あたしたちはどこへ向かっているのかしら？"},
+    {0, 7, kDodode, M, KM_3,
+     "ハイですミュウ。\r\nボクたちは、一番ウィルス反応の近い「メインメモリ」に取り付いているウィルスの除去に向かっているんですミュウ。\r\nそろそろ到着するですミュウ。"},
+    {0, 8, kDevoroz, K2, KM_2, "わかったわ。そろそろ到着ね。\r\nあ、見たことのありそうなヤツが見えてきた。あいつね。"},
+    {0, 9, kDodode, M, KM_2, "あいつですミュウ。あいつをやっつけるんですミュウ。"},
+    {0, 10, kDevoroz, K5, KM_5, "よし。それじゃあ、行くわよ～～～。"},
+    {1, 1, kDevoroz, K1, KM_1, "ここがハードディスクね。なんだか熱くなってきたわ。"},
+    {1, 2, kDodode, M, KM_1, "そうですミュウ。\r\nハードディスクはすぐに熱くなるんですミュウ。"},
+    {1, 3, kDodode, M, KM_1, "夏場にデフラグなんかかけた日には、もう……"},
+    {1, 4, kDevoroz, K2, KM_2, "ほら、来たわよ。"},
+    {1, 5, kDodode, M, KM_2, "わ！来ましたミュウ！　やっつけるんですミュウ！"},
+    {1, 6, kDevoroz, K4, KM_4, "わかってるわよ！"},
+    {2, 1, kDodode, M, 0, "まもなく到着しますですミュウ。"},
+    {2, 2, kDevoroz, K1, KM_1, "最近はビデオカードも熱くなってきたわね。"},
+    {2, 3, kDodode, M, KM_1,
+     "ハイですミュウ。近頃のビデオカードはどんどん熱くなってきているですミュウ。\r\nビデオカードの上で目玉焼きが焼けますミュウ。"},
+    {2, 4, kDevoroz, K3, KM_3, "でた。卵じゃないから目玉焼きは焼けないけど。"},
+    {2, 5, kDodode, M, KM_3,
+     "あ、あいつは！　気を付けてほしいですミュウ。あいつら３体が重なっていますですミュウ。\r\n３体をほぼ同時にやっつけないと、復活してしまうですミュウ。"},
+    {2, 6, kDodode, M, KM_3, "それが、あのウィルスの恐ろしいところなんですミュウ。"},
+    {2, 7, kDevoroz, K3, KM_1, "あんた、あのウィルスのなんなのよ…。"},
+    {2, 8, kDodode, M, KM_1, "とにかく、あいつらのせいで、たくさんの人が苦しんだですミュウ。"},
+    {2, 9, kDevoroz, K2, KM_2, "うわ、増えた！"},
+    {2, 10, kDodode, M, KM_2,
+     "上の残り時間にも注意してほしいですミュウ。\r\n６０秒以内に倒さないと、dodaさまはウィルスに浸食されて、”ボンッ！”ですミュウ。"},
+    {0, 10000, kDevoroz, K5, KM_5, "目標を駆除！！"},
+    {1, 10000, kDevoroz, K5, KM_5, "目標を駆除！！"},
+    {2, 10000, kDevoroz, K5, KM_5, "目標を駆除！！"},
+    {0, 10001, kDodode, M, KM_5,
+     "おつかれさまですミュウ！！\r\n続いてハードディスクに取り付いたウィルスを駆除しにいくですミュウ！！"},
+    {1, 10001, kDodode, M, KM_5,
+     "おつかれさまですミュウ！！\r\n続いてビデオカードに取り付いたウィルスを駆除しにいくですミュウ！！"},
+    // After the last virus of the server there is nowhere left to go but home.
+    {2, 10001, kDodode, M, KM_5,
+     "おつかれさまですミュウ！！\r\nこれでサーバに取り付いたウィルスはぜんぶ駆除できたですミュウ！！"},
+    {2, -1, kDodode, M, 0,
+     "復活してしまったですミュウ！！\r\nこいつらは３匹同時に倒さないといけないですミュウ！！"},
+    {-1, 1, kDodode, M, 0, "駆除失敗ですミュウ！ 最初からやり直しですミュウ！"},
+    {-1, 2, kDodode, M, 0, "タイムオーバーですミュウ！　駆除失敗ですミュウ！"},
+    {-1, 3, kDodode, M, 0, "ゲームオーバーですミュウ！ 再起動して最初からやり直しですミュウ！"},
+};
+constexpr int kScriptSize = int(sizeof(kScript) / sizeof(kScript[0]));
+
+constexpr int kTextLeft = 108;
+constexpr int kTextTop = 402;
+constexpr int kTextRight = 594;
+constexpr int kMediumFontHeight = 16;
+
+// The shown texts are made once at start-up so that a conversation allocates nothing.
+struct ShownTexts {
+    std::string lines[kScriptSize];
+    std::string devoroz{"doda"};
+    std::string dodode{"ririror"};
+    std::string stageTitles[3]{"STAGE1 メインメモリ", "STAGE2 ハードディスク", "STAGE3 ビデオカード"};
+    std::string promptTalk{"SHOT:会話を進める  CANCEL:スキップ"};
+    std::string promptDemo{"SHOT/CANCEL:タイトル画面へ戻る"};
+    std::string promptResults{"SHOT/CANCEL:閉じる"};
+    ShownTexts() {
+        for (int i = 0; i < kScriptSize; ++i) {
+            lines[i] = WrapDialogueText(kScript[i].text, kTextRight - kTextLeft, kMediumFontHeight);
+        }
+    }
+};
+
+const ShownTexts& Texts() {
+    static const ShownTexts texts;
+    return texts;
+}
+// Build them before the first battle frame.
+[[maybe_unused]] const ShownTexts& textsAtStartup = Texts();
+
+constexpr uint32_t kYellow = 0xFFFFFF00u;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr int16_t kFadeStep = 15;
+
+struct PortraitState {
+    PictureId shown;  // 0 = none
+    int16_t level;
+};
+PortraitState portrait;
+double markPhase = 0;
+
+int FindLine(int16_t script, int32_t line) {
+    for (int i = 0; i < kScriptSize; ++i) {
+        if (kScript[i].script == script && kScript[i].line == line) return i;
+    }
+    return -1;
+}
+
+double PortraitY(PictureId id) { return 480 - pictureHeight[id]; }
+
+void DrawPortrait(PictureId wanted) {
+    PortraitState& p = portrait;
+    if (wanted == p.shown) {
+        if (p.shown != 0) Sprite(p.shown, 0, PortraitY(p.shown));
+        return;
+    }
+    if (wanted == 0) {
+        Sprite(p.shown, 0, PortraitY(p.shown), AlphaColor(uint32_t(255 - p.level)));
+        p.level += kFadeStep;
+        if (p.level >= 255) p = {0, 0};
+        return;
+    }
+    if (p.shown != 0) Sprite(p.shown, 0, PortraitY(p.shown));
+    Sprite(wanted, 0, PortraitY(wanted), AlphaColor(uint32_t(p.level)));
+    p.level += kFadeStep;
+    if (p.level >= 255) p = {wanted, 0};
+}
+
+int16_t ControlAnswer(int16_t script, int32_t line) {
+    if (script < 0 || script > 2) return kDialogueGoOn;
+    const int32_t openingEnd = script == 1 ? 7 : 11;
+    if (line == openingEnd) return kDialogueOpeningDone;
+    if (line == 10002) return kDialogueResults;
+    if (line == 10003) return kDialogueClosingDone;
+    return kDialogueGoOn;
+}
+
+}  // namespace
+
+std::string WrapDialogueText(const char* utf8, int maxWidth, int fontHeight) {
+    std::string out;
+    const size_t n = std::strlen(utf8);
+    out.reserve(n + 32);
+    int width = 0;
+    size_t i = 0;
+    while (i < n) {
+        if (utf8[i] == '\r' && i + 1 < n && utf8[i + 1] == '\n') {
+            out += "\r\n";
+            width = 0;
+            i += 2;
+            continue;
+        }
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        const size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        const int w = c < 0x80 ? fontHeight / 2 : fontHeight;
+        // Japanese text breaks between any two characters, but never before closing punctuation.
+        static const char* const kNoLineStart[] = {"、", "。", "！", "？", "」", "…", "ー", "～", "）"};
+        bool mayBreak = true;
+        for (const char* p : kNoLineStart) {
+            if (std::strncmp(utf8 + i, p, std::strlen(p)) == 0) mayBreak = false;
+        }
+        if (width + w > maxWidth && width > 0 && mayBreak) {
+            out += "\r\n";
+            width = 0;
+        }
+        out.append(utf8 + i, std::min(len, n - i));
+        width += w;
+        i += len;
+    }
+    return out;
+}
+
+const std::string* DialogueText(int16_t script, int32_t line) {
+    const int i = FindLine(script, line);
+    return i < 0 ? nullptr : &Texts().lines[i];
+}
+
+void ResetDialoguePortrait() { portrait = {0, 0}; }
+
+int16_t ShowDialogueLine(int16_t script, int32_t line) {
+    const bool stageScript = script >= 0 && script <= 2;
+    if (stageScript && line == 20000) return kDialogueGoOn;
+
+    const int16_t answer = ControlAnswer(script, line);
+    const int index = FindLine(script, line);
+    const ScriptLine* entry = index >= 0 ? &kScript[index] : nullptr;
+    const ShownTexts& texts = Texts();
+
+    if (stageScript && line >= 0) {
+        DrawPortrait(entry ? entry->portrait : 0);
+    }
+    if (!stageScript || line < 0 || answer == kDialogueOpeningDone || answer == kDialogueClosingDone) {
+        ResetDialoguePortrait();
+    }
+
+    Sprite(PIC_KAIWA_WINDOW_MAIN, 23, 361);
+    if (entry) Sprite(entry->face, 38, 401);
+
+    if (stageScript && line > 0) {
+        if (battle.demoFrame != -1) {
+            ShadowText(kFontSmall, texts.promptDemo, 361, 466, kYellow);
+        } else if (answer == kDialogueResults) {
+            ShadowText(kFontSmall, texts.promptResults, 436, 466, kYellow);
+        } else {
+            ShadowText(kFontSmall, texts.promptTalk, 331, 466, kYellow);
+        }
+    }
+    if (entry) {
+        ShadowText(kFontMedium, entry->speaker == kDevoroz ? texts.devoroz : texts.dodode, 64, 375, kWhite);
+        ShadowText(kFontMedium, texts.lines[index], kTextLeft, kTextTop, kWhite);
+    }
+    if (stageScript && line >= 0) {
+        Sprite(PIC_KAIWA_WINDOW_STAGE, 23, 50);
+        ShadowText(kFontMedium, texts.stageTitles[script], 33, 63, kWhite);
+        markPhase += std::numbers::pi / 30;
+        if (markPhase >= 2 * std::numbers::pi) markPhase -= 2 * std::numbers::pi;
+        Sprite(PIC_SELECT, 593, 441, AlphaColor(uint32_t(int(127 + 127 * std::sin(markPhase)))));
+    }
+    return answer;
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Answers of ShowDialogueLine.
+inline constexpr int16_t kDialogueOpeningDone = 1;
+inline constexpr int16_t kDialogueResults = 2;
+inline constexpr int16_t kDialogueClosingDone = 3;
+inline constexpr int16_t kDialogueGoOn = 4;
+
+// Script numbers 0..2 are the stages, -1 the failure messages (lines 1 shot down, 2 time up,
+// 3 game over). Draws the line and answers what the play scene has to do.
+int16_t ShowDialogueLine(int16_t script, int32_t line);
+
+// The text of a line as shown (line breaks added where it would leave the window), or null.
+const std::string* DialogueText(int16_t script, int32_t line);
+
+// Forgets the portrait on show (tests, a new run).
+void ResetDialoguePortrait();
+
+// Breaks a text so that no line is wider than `maxWidth` pixels in a font of `fontHeight`
+// (full-width characters as wide as the font is high, others half as wide).
+std::string WrapDialogueText(const char* utf8, int maxWidth, int fontHeight);
