@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 // The data pack format shared by the picture pack and the sound pack: a signature, an entry
 // count, a directory of (name, size, offset) and the entries' bytes XORed with one key byte.
@@ -14,3 +16,12 @@ inline constexpr const char* kSoundPackFile = "kvdata02.dat";
 // Reads one named entry, unscrambled. 1 on success (data holds exactly `size` bytes), 0 on
 // failure (data empty).
 int ReadPackEntry(const char* path, const char* name, std::unique_ptr<uint8_t[]>& data, uint32_t& size);
+
+// The directory as stored, in file order (for the pack tool). False when the signature, the count
+// or the directory is damaged.
+struct PackDirectoryEntry {
+    std::string name;
+    uint32_t size;
+    uint32_t offset;
+};
+bool ReadPackDirectory(const char* path, std::vector<PackDirectoryEntry>& entries);

@@ -1,0 +1,115 @@
+#include "graphics/data_pack.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using PackFile = std::unique_ptr<std::FILE, FileCloser>;
+
+bool ReadExactly(std::FILE* file, void* buffer, size_t size) {
+    return size != 0 && std::fread(buffer, 1, size, file) == size;
+}
+
+bool ReadU32(std::FILE* file, uint32_t& value) {
+    uint8_t bytes[4];
+    if (!ReadExactly(file, bytes, sizeof bytes)) return false;
+    value = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+    return true;
+}
+
+// Opens a pack and checks its signature and entry count; the file is left at the directory.
+PackFile OpenPack(const char* path, uint32_t& count, uint64_t& fileSize) {
+    PackFile file(std::fopen(path, "rb"));
+    if (!file) return nullptr;
+    // The directory is checked against the real length, so that a damaged pack cannot make us
+    // allocate or read more than the file holds.
+    if (std::fseek(file.get(), 0, SEEK_END) != 0) return nullptr;
+    long end = std::ftell(file.get());
+    if (end < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return nullptr;
+    fileSize = static_cast<uint64_t>(end);
+
+    char signature[sizeof kPackSignature];
+    if (!ReadExactly(file.get(), signature, sizeof signature)) return nullptr;
+    if (std::memcmp(signature, kPackSignature, sizeof kPackSignature) != 0) return nullptr;
+    if (!ReadU32(file.get(), count) || count == 0) return nullptr;
+    return file;
+}
+
+// One directory entry; the name buffer is zero-filled so the name always ends in a terminator.
+struct DirectoryEntry {
+    char name[280];
+    uint8_t nameLength;
+    uint32_t size;
+    uint32_t offset;
+};
+
+bool ReadDirectoryEntry(std::FILE* file, DirectoryEntry& entry) {
+    std::memset(entry.name, 0, sizeof entry.name);
+    return ReadExactly(file, &entry.nameLength, 1) && ReadExactly(file, entry.name, entry.nameLength) &&
+           ReadU32(file, entry.size) && ReadU32(file, entry.offset);
+}
+
+void Unscramble(uint8_t* data, uint32_t size) {
+    const uint32_t key4 = kPackKey * 0x01010101u;
+    uint32_t i = 0;
+    for (; i + 4 <= size; i += 4) {
+        uint32_t word;
+        std::memcpy(&word, data + i, 4);
+        word ^= key4;
+        std::memcpy(data + i, &word, 4);
+    }
+    for (; i < size; ++i) data[i] ^= kPackKey;
+}
+
+}  // namespace
+
+int ReadPackEntry(const char* path, const char* name, std::unique_ptr<uint8_t[]>& data, uint32_t& size) {
+    data.reset();
+    size = 0;
+    if (path == nullptr || name == nullptr) return 0;
+
+    uint32_t count = 0;
+    uint64_t fileSize = 0;
+    PackFile file = OpenPack(path, count, fileSize);
+    if (!file) return 0;
+
+    // A huge count costs nothing: the scan ends at the first short read.
+    DirectoryEntry entry;
+    bool found = false;
+    for (uint32_t i = 0; i < count && !found; ++i) {
+        if (!ReadDirectoryEntry(file.get(), entry)) return 0;
+        found = std::strcmp(entry.name, name) == 0;
+    }
+    if (!found) return 0;
+
+    if (entry.size == 0 || static_cast<uint64_t>(entry.offset) + entry.size > fileSize) return 0;
+    if (std::fseek(file.get(), static_cast<long>(entry.offset), SEEK_SET) != 0) return 0;
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[entry.size]);
+    if (!buffer) return 0;
+    if (!ReadExactly(file.get(), buffer.get(), entry.size)) return 0;
+
+    Unscramble(buffer.get(), entry.size);
+    data = std::move(buffer);
+    size = entry.size;
+    return 1;
+}
+
+bool ReadPackDirectory(const char* path, std::vector<PackDirectoryEntry>& entries) {
+    entries.clear();
+    if (path == nullptr) return false;
+    uint32_t count = 0;
+    uint64_t fileSize = 0;
+    PackFile file = OpenPack(path, count, fileSize);
+    if (!file) return false;
+    DirectoryEntry entry;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!ReadDirectoryEntry(file.get(), entry)) return false;
+        entries.push_back({std::string(entry.name, entry.nameLength), entry.size, entry.offset});
+    }
+    return true;
+}

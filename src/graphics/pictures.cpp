@@ -1,0 +1,72 @@
+#include "graphics/pictures.h"
+
+#include <cstring>
+
+#include "app/debug_log.h"
+#include "graphics/data_pack.h"
+#include "graphics/display.h"
+
+namespace {
+
+// The colour that becomes transparent, chosen by the name's prefix.
+struct PrefixKey {
+    const char* prefix;
+    bool keyed;
+    uint32_t key;
+};
+constexpr PrefixKey kPrefixKeys[] = {
+    {"PIC_", false, 0},           // the image's own alpha
+    {"PIX_", true, 0xFF00FF00u},  // pure green
+    {"PIY_", true, 0xFF008080u},  // teal
+};
+
+const PrefixKey* PrefixOf(const char* name) {
+    for (const PrefixKey& entry : kPrefixKeys)
+        if (std::strncmp(name, entry.prefix, 4) == 0) return &entry;
+    return nullptr;
+}
+
+void LogWithName(const char* message, const char* name) {
+    DebugLog(message);
+    DebugLog(name);
+}
+
+}  // namespace
+
+int32_t LoadPicture(PictureId id) {
+    if (static_cast<uint16_t>(id) > NUMSURFACES - 1) {
+        DebugLog("これ以上のリソースはありません");
+        return -1;
+    }
+    const char* name = surfaces[id];
+    if (pictureTexture[id]) {
+        if (debugLevel >= 2) LogWithName("以下のリソースは読み込み済みです：", name);
+        return 0;
+    }
+    if (debugLevel >= 2) LogWithName("以下のリソースは読み込みます：", name);
+
+    const PrefixKey* prefix = PrefixOf(name);
+    std::unique_ptr<uint8_t[]> data;
+    uint32_t size = 0;
+    if (prefix == nullptr || !ReadPackEntry(kPicturePackFile, name, data, size)) {
+        LogWithName("以下のピクチャデータを取得しようとして失敗しました：", name);
+        return -1;
+    }
+
+    platform::ImagePixels image;
+    if (!platform::DecodeImage(data.get(), size, prefix->keyed ? &prefix->key : nullptr, image)) {
+        LogWithName("以下のピクチャデータの取得に失敗しました：", name);
+        return kD3DXERR_INVALIDDATA;
+    }
+    data.reset();
+    pictureWidth[id] = static_cast<int16_t>(image.width);
+    pictureHeight[id] = static_cast<int16_t>(image.height);
+
+    platform::RenderResult failure = platform::RenderResult::InvalidCall;
+    if (pDevice) pictureTexture[id] = pDevice->CreateTexture(image, &failure);
+    if (!pictureTexture[id]) {
+        LogWithName("以下のピクチャデータの作成に失敗しました：", name);
+        return RenderResultCode(failure);
+    }
+    return 0;
+}

@@ -1,0 +1,127 @@
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+
+#include "platform/renderer.h"
+
+namespace platform {
+
+namespace {
+
+// No picture of the game comes near this; a header that claims more is damaged, and refusing it
+// before decoding keeps a bad pack from making the decoder allocate gigabytes.
+constexpr int64_t kMaxImageSide = 4096;
+
+uint32_t BigEndian32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+}
+uint16_t BigEndian16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+int32_t LittleEndian32(const uint8_t* p) {
+    return static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
+}
+uint16_t LittleEndian16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+// The format of an image file and the size its header declares, read before any decoder runs.
+struct ImageHeader {
+    SDL_Surface* (*load)(SDL_RWops*) = nullptr;  // the decoder of the format
+    int64_t width = 0;
+    int64_t height = 0;
+};
+
+bool ReadPngHeader(const uint8_t* p, size_t n, ImageHeader& header) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    // The first chunk of every PNG is IHDR: width and height follow its type.
+    if (n < 24 || std::memcmp(p, kSignature, 8) != 0 || std::memcmp(p + 12, "IHDR", 4) != 0) return false;
+    header = {IMG_LoadPNG_RW, BigEndian32(p + 16), BigEndian32(p + 20)};
+    return true;
+}
+
+bool ReadBmpHeader(const uint8_t* p, size_t n, ImageHeader& header) {
+    if (n < 26 || p[0] != 'B' || p[1] != 'M') return false;
+    const int32_t infoSize = LittleEndian32(p + 14);
+    if (infoSize == 12) {
+        header = {IMG_LoadBMP_RW, LittleEndian16(p + 18), LittleEndian16(p + 20)};
+    } else {
+        const int64_t height = LittleEndian32(p + 22);  // negative: rows stored top-down
+        header = {IMG_LoadBMP_RW, LittleEndian32(p + 18), height < 0 ? -height : height};
+    }
+    return true;
+}
+
+// Walks the markers the way the JPEG decoder does (bytes between markers are skipped) up to the
+// first start-of-frame, which holds the size.
+bool ReadJpegHeader(const uint8_t* p, size_t n, ImageHeader& header) {
+    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8) return false;
+    size_t i = 2;
+    while (i < n) {
+        if (p[i] != 0xFF) {
+            ++i;
+            continue;
+        }
+        while (i < n && p[i] == 0xFF) ++i;
+        if (i >= n) return false;
+        const uint8_t marker = p[i++];
+        if (marker == 0x00 || marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+        if (marker == 0xD9 || marker == 0xDA) return false;  // image data or end before any frame
+        const bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (startOfFrame) {
+            if (i + 7 > n) return false;
+            header = {IMG_LoadJPG_RW, BigEndian16(p + i + 5), BigEndian16(p + i + 3)};
+            return true;
+        }
+        if (i + 2 > n) return false;
+        const uint16_t length = BigEndian16(p + i);
+        if (length < 2) return false;
+        i += length;
+    }
+    return false;
+}
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+}  // namespace
+
+bool DecodeImage(const void* data, size_t size, const uint32_t* colorKey, ImagePixels& out) {
+    out = ImagePixels{};
+    if (data == nullptr || size == 0 || size > INT32_MAX) return false;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+
+    // The formats of our packs. Each goes straight to its own decoder: SDL_image's guessing would
+    // hand data that fails one format's test to any other format that claims it.
+    ImageHeader header;
+    if (!ReadPngHeader(bytes, size, header) && !ReadJpegHeader(bytes, size, header) &&
+        !ReadBmpHeader(bytes, size, header))
+        return false;
+    if (header.width < 1 || header.height < 1 || header.width > kMaxImageSide || header.height > kMaxImageSide)
+        return false;
+
+    SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
+    if (source == nullptr) return false;
+    SurfacePtr decoded(header.load(source));
+    SDL_RWclose(source);
+    if (!decoded || decoded->w != header.width || decoded->h != header.height) return false;
+    SurfacePtr argb(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!argb) return false;
+    decoded.reset();
+
+    if (SDL_LockSurface(argb.get()) != 0) return false;
+    out.width = argb->w;
+    out.height = argb->h;
+    out.argb.resize(static_cast<size_t>(argb->w) * argb->h);
+    for (int y = 0; y < argb->h; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch;
+        std::memcpy(&out.argb[static_cast<size_t>(y) * argb->w], row, static_cast<size_t>(argb->w) * 4);
+    }
+    SDL_UnlockSurface(argb.get());
+
+    if (colorKey != nullptr)
+        for (uint32_t& pixel : out.argb)
+            if (pixel == *colorKey) pixel = 0;
+    return true;
+}
+
+}  // namespace platform
