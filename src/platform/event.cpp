@@ -1,0 +1,78 @@
+#include "platform/event.h"
+
+#include <condition_variable>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+// Events are rare (a few a second), so one lock and one condition for all of them keeps the
+// two-event wait and the hand-over simple and obviously correct.
+std::mutex& HubMutex() {
+    static std::mutex m;
+    return m;
+}
+std::condition_variable& HubChanged() {
+    static std::condition_variable c;
+    return c;
+}
+
+}  // namespace
+
+Event::~Event() = default;
+
+void Event::Signal() {
+    std::lock_guard<std::mutex> lock(HubMutex());
+    signalled_ = true;
+    HubChanged().notify_all();
+}
+
+void Event::SignalAndWaitHandled() {
+    std::unique_lock<std::mutex> lock(HubMutex());
+    signalled_ = true;
+    HubChanged().notify_all();
+    HubChanged().wait(lock, [this] { return consumers_ == 0 || (!signalled_ && waiting_ > 0); });
+}
+
+void Event::Wait() {
+    std::unique_lock<std::mutex> lock(HubMutex());
+    ++waiting_;
+    HubChanged().notify_all();
+    HubChanged().wait(lock, [this] { return signalled_; });
+    --waiting_;
+    signalled_ = false;
+    HubChanged().notify_all();
+}
+
+bool Event::IsSignalled() const {
+    std::lock_guard<std::mutex> lock(HubMutex());
+    return signalled_;
+}
+
+void Event::AddConsumer() {
+    std::lock_guard<std::mutex> lock(HubMutex());
+    ++consumers_;
+}
+
+void Event::RemoveConsumer() {
+    std::lock_guard<std::mutex> lock(HubMutex());
+    --consumers_;
+    HubChanged().notify_all();
+}
+
+int WaitForEither(Event& first, Event& second) {
+    std::unique_lock<std::mutex> lock(HubMutex());
+    ++first.waiting_;
+    ++second.waiting_;
+    HubChanged().notify_all();
+    HubChanged().wait(lock, [&] { return first.signalled_ || second.signalled_; });
+    --first.waiting_;
+    --second.waiting_;
+    int which = first.signalled_ ? 0 : 1;
+    (which == 0 ? first : second).signalled_ = false;
+    HubChanged().notify_all();
+    return which;
+}
+
+}  // namespace platform
