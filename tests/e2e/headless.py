@@ -11,6 +11,35 @@ DATA_FILES = ["kvdata01_trial.dat", "kvdata02.dat"] + [
     f"kvdata0{n}.{ext}" for n in range(3, 7) for ext in ("m", "mx")]
 
 
+def write_stand_in_picture_pack(folder):
+    """For a build without the picture content: every picture of the game's table as a plain
+    rectangle (names from the table in the source, packed with the build's kvpack)."""
+    import re
+    import struct
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "graphics",
+                          "picture_ids.h")
+    with open(source) as f:
+        names = re.findall(r"X\((PI[CXY]_\w+)\)", f.read())
+    sizes = {"PIC_LOADING_BACK": (640, 480), "PIC_LOADING_TALBRENLOGO_COLOR": (210, 62),
+             "PIC_CHANGEVIEW_BLACK": (32, 32), "PIC_CHANGEVIEW_GREEN": (32, 32),
+             "PIC_CHANGEVIEW_WHITE": (32, 32)}
+    pictures = os.path.join(folder, "stand-in-pictures")
+    os.makedirs(pictures)
+    for number, name in enumerate(names):
+        width, height = sizes.get(name, (16, 16))
+        rgb = (number * 0x9E3779B1 >> 8) & 0xFFFFFF
+        row = bytes([rgb & 0xFF, (rgb >> 8) & 0xFF, rgb >> 16]) * width
+        row += b"\0" * (-len(row) % 4)
+        data = row * height
+        header = b"BM" + struct.pack("<IHHI", 54 + len(data), 0, 0, 54)
+        info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 0, 0, 0, 0)
+        with open(os.path.join(pictures, name + ".bmp"), "wb") as f:
+            f.write(header + info + data)
+    subprocess.run([os.path.join(BUILD, "kvpack"), "create", os.path.join(folder, DATA_FILES[0]),
+                    "--dir", pictures], check=True)
+    shutil.rmtree(pictures)
+
+
 class Run:
     def __init__(self):
         self.folder = tempfile.mkdtemp(prefix="kestovar-e2e-")
@@ -18,6 +47,8 @@ class Run:
             src = os.path.join(BUILD, name)
             if os.path.exists(src):
                 os.symlink(src, os.path.join(self.folder, name))
+        if not os.path.exists(os.path.join(self.folder, DATA_FILES[0])):
+            write_stand_in_picture_pack(self.folder)
         self.registry = os.path.join(self.folder, "registry.sqlite3")
 
     def path(self, name):

@@ -12,6 +12,7 @@
 
 #include "app/program.h"
 #include "platform/clock.h"
+#include "support/stand_in_picture_pack.h"
 
 namespace test_support {
 
@@ -92,6 +93,8 @@ private:
         for (const char* name : {"kvdata01_trial.dat", "kvdata02.dat", "kvdata03.m", "kvdata04.m", "kvdata05.m",
                                  "kvdata06.m", "kvdata03.mx", "kvdata04.mx", "kvdata05.mx", "kvdata06.mx"})
             if (fs::exists(from + "/" + name)) fs::create_symlink(from + "/" + name, folder / name, ignored);
+        // A build without the picture content still starts: stand-in pictures take its place.
+        if (!fs::exists(folder / "kvdata01_trial.dat")) WriteStandInPicturePack(folder / "kvdata01_trial.dat");
     }
 };
 
