@@ -6,6 +6,8 @@
 #include "app/program.h"
 #include "game/ranking_table.h"
 #include "graphics/opening_logo.h"
+#include "scenes/music_room.h"
+#include "scenes/ranking_scene.h"
 #include "scenes/title.h"
 #include "sound/sound.h"
 
@@ -15,6 +17,8 @@ const char* SceneName(SceneProc scene) {
     if (scene == nullptr) return "none";
     if (scene == OpeningLogoScene) return "OpeningLogoScene";
     if (scene == TitleScene) return "TitleScene";
+    if (scene == RankingScene) return "RankingScene";
+    if (scene == MusicRoomScene) return "MusicRoomScene";
     if (scene == ProgramExitScene) return "ProgramExitScene";
     return "unknown";
 }
