@@ -1,5 +1,6 @@
 """Helpers of the menu scenes' end-to-end runs."""
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -12,14 +13,49 @@ EFFECTS = ["WAV_CHARGESHOT_CHARGE1", "WAV_CHARGESHOT_CHARGE2", "WAV_CHARGESHOT_C
            "WAV_ENEMYSHOT2", "WAV_ENEMYSHOT3", "WAV_ENEMY_KNOCKDOWN", "WAV_KAIWA_NEXT", "WAV_MENU_CANCEL",
            "WAV_MENU_DECIDE", "WAV_MENU_SELECT", "WAV_NORMALSHOT", "WAV_NORMALSHOT_COUNTER",
            "WAV_NORMALSHOT_COUNTERHIT", "WAV_POINTCOUNT", "WAV_SHOT_HIT", "WAV_CHARGE_LEVELCHANGE", "WAV_RA"]
+HERE = os.path.dirname(os.path.abspath(__file__))
 MUSIC = [f"kvdata0{n}.{ext}" for n in range(3, 7) for ext in ("m", "mx")]
+
+
+def write_sized_picture_pack(folder):
+    """A stand-in picture pack with the sizes of the drawn content (the battle's hit tests use
+    picture sizes, and the demonstration was recorded with them)."""
+    sizes = {}
+    with open(os.path.join(HERE, "..", "support", "content_picture_sizes.txt")) as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) == 3 and not line.startswith("#"):
+                sizes[fields[0]] = (int(fields[1]), int(fields[2]))
+    with open(os.path.join(HERE, "..", "..", "src", "graphics", "picture_ids.h")) as f:
+        names = re.findall(r"X\((PI[CXY]_\w+)\)", f.read())
+    pictures = os.path.join(folder, "stand-in-pictures")
+    os.makedirs(pictures)
+    for number, name in enumerate(names):
+        width, height = sizes.get(name, (16, 16))
+        rgb = (number * 0x9E3779B1 >> 8) & 0xFFFFFF
+        row = bytes([rgb & 0xFF, (rgb >> 8) & 0xFF, rgb >> 16]) * width
+        row += b"\0" * (-len(row) % 4)
+        data = row * height
+        header = b"BM" + struct.pack("<IHHI", 54 + len(data), 0, 0, 54)
+        info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 0, 0, 0, 0)
+        with open(os.path.join(pictures, name + ".bmp"), "wb") as f:
+            f.write(header + info + data)
+    pack = os.path.join(folder, "kvdata01_trial.dat")
+    if os.path.lexists(pack):
+        os.remove(pack)
+    subprocess.run([os.path.join(headless.BUILD, "kvpack"), "create", pack, "--dir", pictures],
+                   check=True, capture_output=True)
+    shutil.rmtree(pictures)
 
 
 def new_run(music=False):
     """A run whose sound starts (a sound pack of short silent effects when the build has none)
     and, unless `music`, without music files: then every start of a track is logged as a read
-    error naming the track's files, which tells which track a scene started."""
+    error naming the track's files, which tells which track a scene started. A build without
+    the picture pack gets stand-in pictures of the content's sizes."""
     run = headless.Run()
+    if not os.path.islink(run.path("kvdata01_trial.dat")):
+        write_sized_picture_pack(run.folder)
     if not os.path.exists(run.path("kvdata02.dat")):
         effects = run.path("stand-in-effects")
         os.makedirs(effects)
