@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/image_file.h"
+
 namespace platform {
 
 std::unique_ptr<Window> Window::Create(const std::string& title, int width, int height, bool windowed, bool hidden) {
@@ -11,6 +13,17 @@ std::unique_ptr<Window> Window::Create(const std::string& title, int width, int 
     if (!w) return nullptr;
     // Keys go to the game directly, never to an input method.
     SDL_StopTextInput();
+    // The icon sits next to the program (the working folder by now); without it the desktop's
+    // default icon is shown.
+    ImagePixels icon;
+    if (LoadImageFile("kvicon.png", icon)) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.argb.data(), icon.width, icon.height, 32,
+                                                                  icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (surface) {
+            SDL_SetWindowIcon(w, surface);
+            SDL_FreeSurface(surface);
+        }
+    }
     return std::unique_ptr<Window>(new Window(w));
 }
 
