@@ -151,7 +151,7 @@ void HandleInput() {
 void DrawList(const PictureId* items, int cursor, int alpha) {
     for (int i = 0; i < 4; ++i) {
         const int a = i == cursor ? alpha : alpha / 2;
-        Sprite(items[i], CenteredX(items[i]), kItemTop + kItemSpacing * i, AlphaColor(uint32_t(a)));
+        Sprite(items[i], 320 - pictureWidth[items[i]] / 2, kItemTop + kItemSpacing * i, AlphaColor(uint32_t(a)));
     }
 }
 

@@ -43,15 +43,18 @@ protected:
         savedSettings = Settings;
         Settings = SettingsRecord{};
         Settings.NoDirectInput = 1;  // keys are read at the query, so the script is seen at once
+        // Effects count through their cursors, which only move with sound on (an earlier run of
+        // the whole program in this process may have switched it off for its run).
+        savedNoSE = NoSE;
+        NoSE = 0;
         InitInput(*window);
         Hold({});
+        // Sizes for a build without pictures; a scene that loads its set from a picture pack
+        // gets the real ones.
         for (int i = 0; i < NUMSURFACES; ++i) {
             pictureWidth[i] = 32;
             pictureHeight[i] = 32;
         }
-        pictureWidth[PIC_WINDOW_RANKING1] = 560;
-        pictureWidth[PIC_WINDOW_MUSICROOM1] = 560;
-        pictureWidth[PIC_WINDOW_MUSICROOM2] = 580;
         std::fill(&rankingTable[0][0][0], &rankingTable[0][0][0] + sizeof(rankingTable) / sizeof(RankingEntry),
                   RankingEntry{});
         saveRankingTable = [] {};
@@ -72,6 +75,7 @@ protected:
         ReleaseInput();
         platform::ClearScriptedKeyboard();
         Settings = savedSettings;
+        NoSE = savedNoSE;
     }
 
     static void Hold(std::initializer_list<const char*> names) {
@@ -128,6 +132,7 @@ protected:
     static inline std::unique_ptr<platform::Window> window;
     static inline std::vector<std::pair<std::string, uint32_t>>* textSink = nullptr;
     SettingsRecord savedSettings;
+    uint8_t savedNoSE = 0;
     std::unique_ptr<SpriteLog> log;
     std::vector<std::pair<std::string, uint32_t>> texts;
     int cursors[kSoundEffectCount] = {};

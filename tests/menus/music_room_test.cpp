@@ -124,7 +124,7 @@ TEST_F(MusicRoom, DrawsTitlesCommentAndCursor) {
     }
     const auto cursor = Drawn(PIC_SELECT);
     ASSERT_EQ(cursor.size(), 1u);
-    EXPECT_EQ(cursor[0].x, 41 + 40 - 20);
+    EXPECT_EQ(cursor[0].x, 41 + (640 - pictureWidth[PIC_WINDOW_MUSICROOM1]) / 2 - 20);
     EXPECT_EQ(cursor[0].y, 81);
     Press({"Down"}, 1);
     Press({"Down"}, 1);

@@ -78,7 +78,7 @@ TEST_F(Ranking, ShowsTheListTheMarkAndTheTableOfTheSelectedStage) {
     EXPECT_TRUE(TextShown("↑↓で選び、SHOTキーで選択中のステージから開始。キャンセルでタイトルへ戻る。"));
     const auto marks = Drawn(PIC_SELECT);
     ASSERT_EQ(marks.size(), 1u);
-    const int x0 = (640 - 560) / 2;
+    const int x0 = (640 - pictureWidth[PIC_WINDOW_RANKING1]) / 2;
     EXPECT_EQ(marks[0].x, x0 + 40);
     EXPECT_EQ(marks[0].y, 90);
     EXPECT_LE(marks[0].argb >> 24, 254u);

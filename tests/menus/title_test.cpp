@@ -147,7 +147,7 @@ TEST_F(Title, ListsAndHelpLineAreDrawnByState) {
     EXPECT_EQ(Drawn(PIC_TITLE_MOZI_RANKING)[0].argb, 0x7FFFFFFFu);
     EXPECT_EQ(Drawn(PIC_TITLE_MOZI_RANKING)[0].y, 280);
     EXPECT_EQ(Drawn(PIC_TITLE_MOZI_EXIT)[0].y, 380);
-    EXPECT_EQ(Drawn(PIC_TITLE_MOZI_EXIT)[0].x, 320 - 16);
+    EXPECT_EQ(Drawn(PIC_TITLE_MOZI_EXIT)[0].x, 320 - pictureWidth[PIC_TITLE_MOZI_EXIT] / 2);
     EXPECT_TRUE(Drawn(PIC_TITLE_EASY).empty());
     EXPECT_TRUE(TextShown("ストーリーモードでゲームを開始します。"));
     // 80 balls of the lattice.
