@@ -126,9 +126,12 @@ protected:
     std::shared_ptr<MixerCore> core_;
 };
 
-// The process-wide choice of device made by the headless runner before sound starts; `OpenAudio`
-// honours it. An empty capture path means no capture.
+// The process-wide choice of device, made before sound starts; `OpenAudio` honours it. A headless
+// run calls UseNullAudio (an empty capture path means no capture) and then, once per frame,
+// RenderFor(17) on the mixer (the sound module's RenderSoundFor does that). UseDeviceAudio goes
+// back to the sound card, the default.
 void UseNullAudio(const std::string& captureWavPath);
+void UseDeviceAudio();
 bool NullAudioChosen();
 std::unique_ptr<AudioMixer> OpenAudio();
 

@@ -324,6 +324,11 @@ void UseNullAudio(const std::string& captureWavPath) {
     nullAudioCapture = captureWavPath;
 }
 
+void UseDeviceAudio() {
+    nullAudioChosen = false;
+    nullAudioCapture.clear();
+}
+
 bool NullAudioChosen() { return nullAudioChosen; }
 
 std::unique_ptr<AudioMixer> OpenAudio() {

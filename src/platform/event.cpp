@@ -2,21 +2,26 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <new>
 
 namespace platform {
 
 namespace {
 
 // Events are rare (a few a second), so one lock and one condition for all of them keeps the
-// two-event wait and the hand-over simple and obviously correct.
-std::mutex& HubMutex() {
-    static std::mutex m;
-    return m;
+// two-event wait and the hand-over simple and obviously correct. The hub is never destroyed:
+// a stream left to static destruction still signals its thread's stop event at exit.
+struct Hub {
+    std::mutex mutex;
+    std::condition_variable changed;
+};
+Hub& TheHub() {
+    alignas(Hub) static unsigned char storage[sizeof(Hub)];
+    static Hub* hub = new (storage) Hub;
+    return *hub;
 }
-std::condition_variable& HubChanged() {
-    static std::condition_variable c;
-    return c;
-}
+std::mutex& HubMutex() { return TheHub().mutex; }
+std::condition_variable& HubChanged() { return TheHub().changed; }
 
 }  // namespace
 

@@ -177,7 +177,9 @@ std::string WrapDialogueText(const char* utf8, int maxWidth, int fontHeight) {
         const size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
         const int w = c < 0x80 ? fontHeight / 2 : fontHeight;
         // Japanese text breaks between any two characters, but never before closing punctuation.
-        static const char* const kNoLineStart[] = {"、", "。", "！", "？", "」", "…", "ー", "～", "）"};
+        static const char* const kNoLineStart[] = {"、", "。", "！", "？", "」", "…", "ー", "～", "）", "ァ", "ィ",
+                                                   "ゥ", "ェ", "ォ", "ッ", "ャ", "ュ", "ョ", "ぁ", "ぃ", "ぅ",
+                                                   "ぇ", "ぉ", "っ", "ゃ", "ゅ", "ょ"};
         bool mayBreak = true;
         for (const char* p : kNoLineStart) {
             if (std::strncmp(utf8 + i, p, std::strlen(p)) == 0) mayBreak = false;
@@ -199,6 +201,11 @@ const std::string* DialogueText(int16_t script, int32_t line) {
 }
 
 void ResetDialoguePortrait() { portrait = {0, 0}; }
+
+void ResetDialogueState() {
+    ResetDialoguePortrait();
+    markPhase = 0;
+}
 
 int16_t ShowDialogueLine(int16_t script, int32_t line) {
     const bool stageScript = script >= 0 && script <= 2;

@@ -17,6 +17,8 @@ const std::string* DialogueText(int16_t script, int32_t line);
 
 // Forgets the portrait on show (tests, a new run).
 void ResetDialoguePortrait();
+// Also the blink phase of the "next" mark (tests that compare whole runs).
+void ResetDialogueState();
 
 // Breaks a text so that no line is wider than `maxWidth` pixels in a font of `fontHeight`
 // (full-width characters as wide as the font is high, others half as wide).

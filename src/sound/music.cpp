@@ -78,21 +78,10 @@ void StopBgm() {
     theStream->Stop();
 }
 
+// The exit scene asks for exactly what StopBgm checks.
+void StopBgmForExit() { StopBgm(); }
+
 bool SetBgmVolume(int32_t offset) {
     if (NoSE || NoBGM || !bgmActive || !theStream) return false;
     return theStream->SetVolume(bgmVolume + offset);
-}
-
-void RaiseBgmVolume() {
-    if (bgmVolume >= 0) return;
-    DebugLog("BGMボリューム＋");
-    bgmVolume += 100;
-    SetBgmVolume(0);
-}
-
-void LowerBgmVolume() {
-    if (bgmVolume <= -10000) return;
-    DebugLog("BGMボリューム－");
-    bgmVolume -= 100;
-    SetBgmVolume(0);
 }

@@ -56,5 +56,3 @@ void ReleaseSound() {
 void RenderSoundFor(uint32_t milliseconds) {
     if (theDirectSound && theDirectSound->device()) theDirectSound->device()->RenderFor(milliseconds);
 }
-
-void StopBgmForExit() { StopBgm(); }

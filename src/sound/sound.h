@@ -101,12 +101,10 @@ extern std::shared_ptr<sslib2::COggFileReader> oggBgmReader;
 int32_t PrepareBgmWav(const char* name);
 int32_t PrepareBgmOgg(const char* name);
 void StartBgmTrack(int track);
-// Stops the music and forgets the loop points (also what the exit scene does).
+// Stops the music and forgets the loop points.
 void StopBgm();
 // The exit scene's stop: only when sound is on and a music stream was prepared during the run.
 void StopBgmForExit();
-// Applies bgmVolume + offset to the music; false when music is off or the volume was refused.
+// Applies bgmVolume + offset to the music (the F2/F3 keys pass 0, fades a negative offset);
+// false when music is off or the volume was refused.
 bool SetBgmVolume(int32_t offset);
-// The F2 and F3 hot keys: one step of 100 up or down, logged, applied at once.
-void RaiseBgmVolume();
-void LowerBgmVolume();

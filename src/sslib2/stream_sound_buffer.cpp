@@ -1,5 +1,7 @@
 #include "sslib2/stream_sound_buffer.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cstring>
 #include <system_error>
@@ -103,6 +105,7 @@ void CStreamSoundBuffer::EndServiceThread() {
 
 void CStreamSoundBuffer::ServiceThread(std::shared_ptr<platform::Event> dataNeeded,
                                        std::shared_ptr<platform::Event> stop) {
+    pthread_setname_np(pthread_self(), "kv-music");  // easy to find in a debugger or top
     for (;;) {
         if (platform::WaitForEither(*dataNeeded, *stop) != 0) break;
         std::lock_guard<std::mutex> guard(lock_);

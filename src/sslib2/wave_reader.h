@@ -8,7 +8,7 @@
 extern uint32_t loopStartFrame;
 extern uint32_t loopEndFrame;
 
-// True when a file of that name exists.
+// True when a file of that name, or one matching that pattern (*, ?, [...]), exists.
 bool FileExists(const char* name);
 
 namespace sslib2 {

@@ -221,4 +221,6 @@ TEST(AudioMixer, DeviceChoiceFollowsTheRunner) {
     auto mixer = platform::OpenAudio();
     ASSERT_NE(mixer, nullptr);
     EXPECT_TRUE(mixer->IsNull());
+    platform::UseDeviceAudio();
+    EXPECT_FALSE(platform::NullAudioChosen());
 }

@@ -17,6 +17,7 @@
 #include "game/ranking_table.h"
 #include "game/results.h"
 #include "game/sprite.h"
+#include "graphics/picture_sets.h"
 #include "input/input.h"
 #include "platform/keyboard.h"
 #include "platform/window.h"
@@ -52,7 +53,8 @@ inline void SetBattlePictureSizes() {
     size(PIC_BATTLEEND_MOZI_COMMA, PIC_BATTLEEND_MOZI_COMMA, 8, 10);
     size(PIC_BATTLEEND_MOZI_TIMEBONUS, PIC_BATTLEEND_MOZI_TIMEBONUS, 120, 10);
     size(PIC_LOADING_MOZI, PIC_LOADING_MOZI, 160, 24);
-    size(PIC_MOZI_READY, PIC_MOZI_FIGHT, 200, 60);
+    size(PIC_MOZI_READY, PIC_MOZI_READY, 200, 60);
+    size(PIC_MOZI_FIGHT, PIC_MOZI_FIGHT, 200, 60);
     size(PIC_PAUSEBACK, PIC_PAUSEBACK, 320, 240);
     size(PIC_JINBUTU_KM_1, PIC_JINBUTU_KM_5, 220, 360);
     size(PIC_METER_POWER_BOSSSTOCK, PIC_METER_POWER_BOSSSTOCK, 12, 12);
@@ -73,7 +75,8 @@ protected:
         SeedGameRand(kStageRandSeed);
         std::fill(&rankingTable[0][0][0], &rankingTable[0][0][0] + sizeof(rankingTable) / sizeof(RankingEntry),
                   RankingEntry{});
-        ResetDialoguePortrait();
+        ResetDialogueState();
+        for (auto& t : transitionTiles) t = {};
         saves = 0;
         saveRankingTable = [] { ++saves; };
         knockOutStandStill = [](uint32_t) {};

@@ -235,3 +235,14 @@ TEST_F(OggReader, TruncatedStreamEndsWhereTheDecodableSoundEnds) {
     EXPECT_GT(all.size(), 0u);
     EXPECT_LE(all.size(), static_cast<size_t>(reader.GetLength()) * 4 + 4096 * 4);
 }
+
+TEST(FileExists, NamesAndPatterns) {
+    sound_test::ScratchDir dir;
+    sound_test::WriteFile(dir / "kvdata03.mx", {1});
+    EXPECT_TRUE(FileExists((dir / "kvdata03.mx").c_str()));
+    EXPECT_FALSE(FileExists((dir / "kvdata03.m").c_str()));
+    EXPECT_FALSE(FileExists(dir.path().c_str()));  // a folder is not a file
+    EXPECT_TRUE(FileExists((dir / "kvdata0?.mx").c_str()));
+    EXPECT_FALSE(FileExists((dir / "*.m").c_str()));
+    EXPECT_FALSE(FileExists(nullptr));
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "platform/audio.h"
 #include "sound_support/wave_files.h"
@@ -247,4 +249,50 @@ TEST_F(StreamTest, TruncatedOggLoopsBackWhenItsEndFlagSaysSo) {
     for (size_t i = 0; i < first.size(); ++i) differing += std::abs(first[i] - again[i]) > 2;
     EXPECT_LT(differing, 200);
     EXPECT_TRUE(stream.IsPlaying());
+}
+
+// The sound card's thread mixes while the game thread plays effects and restarts the music and
+// the service thread refills: nothing here may race (this is the test to run under TSan).
+TEST(StreamOnDevice, GameMixerAndServiceThreadsShareTheStream) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);  // no sound card needed
+    std::shared_ptr<platform::AudioMixer> device = platform::AudioMixer::OpenDevice();
+    if (!device) GTEST_SKIP() << "no audio device, not even SDL's dummy one";
+    sound_test::ScratchDir dir;
+    sound_test::WriteFile(dir / "a.mx",
+                          sound_test::Scrambled(sound_test::EncodeOgg(sound_test::Tune(30000), 2, 44100)));
+    sound_test::WriteFile(dir / "b.m", sound_test::Scrambled(sound_test::MakeWave(
+                                           Pcm(2, 44100, 16), sound_test::IndexedFrames(20000))));
+    std::vector<std::unique_ptr<platform::AudioBuffer>> effects(8);
+    for (auto& e : effects) {
+        ASSERT_EQ(device->CreateBuffer(Pcm(1, 22050, 16), 4000, e), platform::kAudioOk);
+        uint8_t* region;
+        ASSERT_TRUE(e->Lock(0, 4000, &region));
+        std::memset(region, 0x11, 4000);
+        e->Unlock();
+    }
+    CStreamSoundBuffer stream;
+    for (int round = 0; round < 6; ++round) {
+        std::shared_ptr<sslib2::CWaveReader> reader;
+        if (round % 2 == 0) {
+            auto ogg = std::make_shared<sslib2::COggFileReader>();
+            ASSERT_TRUE(ogg->Open((dir / "a.mx").c_str()));
+            reader = ogg;
+        } else {
+            auto wav = std::make_shared<sslib2::CPlainWavFileReader>();
+            ASSERT_TRUE(wav->Open((dir / "b.m").c_str()));
+            reader = wav;
+        }
+        ASSERT_TRUE(stream.Create(device, reader));
+        ASSERT_TRUE(stream.Play(true));
+        for (int frame = 0; frame < 10; ++frame) {
+            auto& e = effects[frame % effects.size()];
+            e->Stop();
+            e->SetPosition(0);
+            e->Play(false);
+            stream.SetVolume(-100 * frame);
+            stream.IsPlaying();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    stream.Stop();
 }

@@ -1,0 +1,103 @@
+// Cost of one fight frame of stage 1 with every pool full, drawn by the software renderer.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <numbers>
+#include <unistd.h>
+
+#include "app/frame.h"
+#include "app/program.h"
+#include "game/battle_state.h"
+#include "game/play_scene.h"
+#include "game/pools.h"
+#include "graphics/display.h"
+#include "platform/clock.h"
+
+namespace {
+
+PlayStartRecord benchStart{1, 1, 0};
+
+void EnterBattle(platform::Window& window, intptr_t) {
+    PlayScene(window, reinterpret_cast<intptr_t>(&benchStart));
+}
+
+struct Snapshot {
+    BattleState battle;
+    PlayerShot shots[kPlayerShotCount];
+    EnemyBullet bullets[kEnemyBulletCount];
+    Explosion explosions[kExplosionCount];
+    CounterShot fragments[kCounterShotCount];
+};
+
+void FillPools() {
+    for (int i = 0; i < kPlayerShotCount; ++i) {
+        playerShots[i] = {100.0 + 15 * i, 50.0 + 12 * i, 16, 0, i % 3 == 0 ? int16_t(PIC_HIT_01) : kShotFlying};
+    }
+    for (int i = 0; i < kEnemyBulletCount; ++i) {
+        enemyBullets[i] = {40.0 + 4 * i, 20.0 + 3.5 * i, 4, std::numbers::pi, PIC_SHOT_BOSS1_3_01, uint8_t(i % 3)};
+    }
+    for (int i = 0; i < kExplosionCount; ++i) explosions[i] = {300.0 + 3 * i, 100.0 + 8 * i, PIC_BIGBAKU1, 0};
+    for (int i = 0; i < kCounterShotCount; ++i) {
+        counterShots[i] = {320.0, 240.0, 0.01, i * std::numbers::pi / 240, PIC_COUNTERSHOT_1_01, 0};
+    }
+}
+
+void BM_FightFrameFullPools(benchmark::State& state) {
+    char pattern[] = "/tmp/kestovar-bench-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    setenv("KESTOVAR_REGISTRY", (folder + "/registry.sqlite3").c_str(), 1);
+    // The benchmark runs this function several times, and each run leaves the working folder in
+    // its own (removed) program folder: the data files are looked for where we started.
+    static const std::string startFolder = std::filesystem::current_path().string();
+    for (const char* name : {"kvdata01_trial.dat", "kvdata02.dat"}) {
+        if (std::filesystem::exists(startFolder + "/" + name)) {
+            std::filesystem::create_symlink(startFolder + "/" + name, folder + "/" + name);
+        }
+    }
+    ProgramOptions options;
+    options.programFile = folder + "/kestovar";
+    options.headless = true;
+    options.clock = platform::Clock::Virtual();
+    options.instanceDir = folder;
+    knockOutStandStill = [](uint32_t) {};
+
+    static Snapshot snapshot;
+    bool measured = false;
+    options.beforeFrame = [&](uint64_t frame) {
+        if (frame == 1) currentScene = EnterBattle;
+        if (frame != 3 || measured) return;
+        measured = true;
+        // The fight after READY, the boss in place, the player safe.
+        battle.sceneStep = 0;
+        battle.readyTimer = -80;
+        battle.fadeInLevel = 0;
+        battle.invulnTimer = 30000;
+        FillPools();
+        snapshot = {battle, {}, {}, {}, {}};
+        std::memcpy(snapshot.shots, playerShots, sizeof playerShots);
+        std::memcpy(snapshot.bullets, enemyBullets, sizeof enemyBullets);
+        std::memcpy(snapshot.explosions, explosions, sizeof explosions);
+        std::memcpy(snapshot.fragments, counterShots, sizeof counterShots);
+        for (auto _ : state) {
+            battle = snapshot.battle;
+            std::memcpy(playerShots, snapshot.shots, sizeof playerShots);
+            std::memcpy(enemyBullets, snapshot.bullets, sizeof enemyBullets);
+            std::memcpy(explosions, snapshot.explosions, sizeof explosions);
+            std::memcpy(counterShots, snapshot.fragments, sizeof counterShots);
+            pDevice->BeginScene();
+            pDevice->Clear(0xFF000000u);
+            PlayScene(*mainWindow, 0);
+            pDevice->EndScene();
+            pDevice->Present();
+        }
+    };
+    options.afterFrame = [](uint64_t frame) { return frame < 4; };
+    RunProgram(std::move(options));
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_FightFrameFullPools)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
