@@ -25,12 +25,12 @@ std::string BenchFolder() {
     char pattern[] = "/tmp/kestovar-bench-XXXXXX";
     std::string folder = mkdtemp(pattern);
     setenv("KESTOVAR_REGISTRY", (folder + "/registry.sqlite3").c_str(), 1);
-    // Use the built data files when they are there.
-    char cwd[4096];
-    if (getcwd(cwd, sizeof cwd))
-        for (const char* name : {"kvdata01_trial.dat", "kvdata02.dat"})
-            if (std::filesystem::exists(std::string(cwd) + "/" + name))
-                std::filesystem::create_symlink(std::string(cwd) + "/" + name, folder + "/" + name);
+    // Use the built data files when they are there; the program moves into its own folder, so
+    // the folder we started in is remembered once.
+    static const std::string start = std::filesystem::current_path().string();
+    for (const char* name : {"kvdata01_trial.dat", "kvdata02.dat"})
+        if (std::filesystem::exists(start + "/" + name))
+            std::filesystem::create_symlink(start + "/" + name, folder + "/" + name);
     return folder;
 }
 

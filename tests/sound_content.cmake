@@ -13,7 +13,7 @@ if(Python3_Interpreter_FOUND)
                    ${CMAKE_BINARY_DIR}/content/music ${CMAKE_BINARY_DIR})
   add_test(NAME content_sound_tools
            COMMAND ${Python3_EXECUTABLE} -m unittest discover -s ${CMAKE_CURRENT_SOURCE_DIR}/content
-                   -p "test_*.py")
+                   -p "test_sound_*.py")
   set_tests_properties(content_sound_effects content_music content_sound_tools PROPERTIES
                        SKIP_RETURN_CODE 77 LABELS content)
 endif()

@@ -12,7 +12,9 @@
 #include "graphics/display.h"
 #include "graphics/opening_logo.h"
 #include "graphics/screenshot.h"
+#include "game/play_scene.h"
 #include "input/input.h"
+#include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/message_box.h"
@@ -36,8 +38,8 @@ namespace {
 
 constexpr uint32_t kFrameMs = 17;
 constexpr uint32_t kInactiveSleepMs = 300;
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 480;
+constexpr int kClientWidth = 640;
+constexpr int kClientHeight = 480;
 
 bool quitPosted = false;
 
@@ -74,7 +76,7 @@ void SwitchDisplayMode() {
     ReleaseDisplay();
     mainWindow->SetFullscreen(!Settings.bWindowed);
     if (Settings.bWindowed) {
-        mainWindow->SetClientSize(kScreenWidth, kScreenHeight);
+        mainWindow->SetClientSize(kClientWidth, kClientHeight);
         platform::ShowCursor(true);
     }
     InitDisplay(1, 0);
@@ -182,6 +184,7 @@ void FrameLoop(ProgramOptions& options, platform::Clock& clock, platform::Single
             continue;
         }
         RunOneFrame(options);
+        if (options.headless) RenderSoundFor(kFrameMs);
         if (options.afterFrame && !options.afterFrame(framesRun)) DestroyMainWindow();
     }
 }
@@ -234,6 +237,10 @@ int RunProgram(ProgramOptions options) {
     displayHeadless = options.headless;
     SdlSession sdl(options.headless);
     std::unique_ptr<platform::Clock> clock = options.clock ? std::move(options.clock) : platform::Clock::Real();
+    // The knock-out's stand-still passes on the run's own clock (at once in virtual time).
+    static platform::Clock* standStillClock;
+    standStillClock = clock.get();
+    knockOutStandStill = [](uint32_t ms) { standStillClock->Sleep(ms); };
 
     // 2. Everything is addressed relative to the program's folder.
     if (options.programFile.empty()) options.programFile = platform::ProgramFilePath();
@@ -306,7 +313,7 @@ int RunProgram(ProgramOptions options) {
     }
     DebugLog("ウィンドウを生成します");
     std::unique_ptr<platform::Window> window =
-        platform::Window::Create(kWindowTitle, kScreenWidth, kScreenHeight, Settings.bWindowed != 0, true);
+        platform::Window::Create(kWindowTitle, kClientWidth, kClientHeight, Settings.bWindowed != 0, true);
     if (!window) {
         ShowStartupError("メインウィンドウの生成に失敗しました。");
         return 1;
@@ -322,6 +329,9 @@ int RunProgram(ProgramOptions options) {
         return 0;
     }
     DebugLog("DirectSoundの初期化を開始します");
+    // Headless runs mix in virtual time, one frame's worth after each frame.
+    if (options.headless) platform::UseNullAudio(options.audioCapture);
+    else platform::UseDeviceAudio();
     InitSound(*window);
     DebugLog("DirectInputの初期化を開始します");
     InitInput(*window);

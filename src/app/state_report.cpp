@@ -4,6 +4,9 @@
 
 #include "app/frame.h"
 #include "app/program.h"
+#include "game/battle_state_json.h"
+#include "game/bosses/boss_framework.h"
+#include "game/play_scene.h"
 #include "game/ranking_table.h"
 #include "graphics/opening_logo.h"
 #include "scenes/music_room.h"
@@ -19,6 +22,7 @@ const char* SceneName(SceneProc scene) {
     if (scene == TitleScene) return "TitleScene";
     if (scene == RankingScene) return "RankingScene";
     if (scene == MusicRoomScene) return "MusicRoomScene";
+    if (scene == PlayScene) return "PlayScene";
     if (scene == ProgramExitScene) return "ProgramExitScene";
     return "unknown";
 }
@@ -28,7 +32,8 @@ const char* SceneName(SceneProc scene) {
 std::string GameStateJson(int exitCode) {
     std::ostringstream out;
     out << "{\n  \"frames\": " << framesRun << ",\n  \"scene\": \"" << SceneName(currentScene) << "\",\n"
-        << "  \"bgmVolume\": " << bgmVolume << ",\n  \"exitCode\": " << exitCode << ",\n  \"ranking\": [";
+        << "  \"bgmVolume\": " << bgmVolume << ",\n  \"exitCode\": " << exitCode << ",\n"
+        << "  \"lifePercent\": " << BossLifePercent() << ",\n  \"battle\": " << BattleStateJson() << ",\n  \"ranking\": [";
     bool first = true;
     for (const auto& course : rankingTable)
         for (const auto& stage : course)

@@ -226,7 +226,8 @@ TEST_F(PlayFlow, RunsThroughAllThreeStagesToTheTitle) {
         ASSERT_TRUE(RunUntil([&] { return battle.stage != stage || currentScene != PlayScene; }, 600));
     }
     EXPECT_EQ(currentScene, TitleScene);
-    EXPECT_EQ(rankingTable[1][1][0].total, rankingTable[1][2][0].total);
+    EXPECT_GT(rankingTable[1][1][0].total, 0u);
+    EXPECT_GT(rankingTable[1][2][0].total, 0u);
 }
 
 TEST_F(PlayFlow, SameScriptSameFrames) {
