@@ -1,5 +1,93 @@
 #include "app/launcher.h"
 
-// Until the dialogs exist the launcher always starts the game.
-int RunLauncher() { return 1; }
-void RunSettingsDialog() {}
+#include <strings.h>
+
+#include <cstdio>
+
+#include "app/debug_log.h"
+#include "app/frame.h"
+#include "platform/dialog_runtime.h"
+#include "version.h"
+
+using platform::ControlKind;
+using platform::Dialog;
+using platform::DialogControl;
+using platform::DialogMessage;
+using platform::Notify;
+
+namespace {
+
+constexpr int kIdStart = 1;
+constexpr int kIdSettings = 1001;
+constexpr int kIdQuit = 2;
+
+#define KESTOVAR_STRINGIZE2(x) #x
+#define KESTOVAR_STRINGIZE(x) KESTOVAR_STRINGIZE2(x)
+// The version resource's FileVersion, as the resource compiler writes it.
+constexpr const char* kFileVersion = KESTOVAR_STRINGIZE(KESTOVAR_VERSION_MAJOR) ", " KESTOVAR_STRINGIZE(
+    KESTOVAR_VERSION_MINOR) ", " KESTOVAR_STRINGIZE(KESTOVAR_VERSION_PATCH) ", " KESTOVAR_STRINGIZE(KESTOVAR_VERSION_TWEAK);
+
+// Bitmap 130: the launcher picture, kvlauncher.png (or .bmp) in the program's folder, made by
+// the picture build.
+const DialogControl kLauncherControls[] = {
+    {platform::kNoControlId, ControlKind::Bitmap, "kvlauncher", 19, 7, 114, 133},
+    {kIdStart, ControlKind::DefaultPushButton, "スタート(&S)", 7, 145, 45, 13},
+    {kIdSettings, ControlKind::PushButton, "設定(&O)...", 53, 145, 45, 13},
+    {kIdQuit, ControlKind::PushButton, "終了(&X)", 99, 145, 45, 13},
+};
+
+const platform::TooltipEntry kLauncherTips[] = {
+    {kIdStart, "ゲームを開始します"},
+    {kIdSettings, "ジョイスティック/ゲームパッドの割り当てや、ゲームが動かない場合の各種調整を行います"},
+    {kIdQuit, "ゲームを開始せずに終了します"},
+    {0, nullptr},
+};
+
+struct VersionSuffix {
+    const char* specialBuild;
+    const char* suffix;
+};
+const VersionSuffix kVersionSuffixes[] = {
+    {"alpha", "α"},
+    {"beta", "β"},
+    {"trial", " 体験版"},
+    {"Developing Version", "未完成ごめんなさい版"},
+    {"limited trial edition", " 先行体験版"},
+    {"trialbeta", " 試供版"},
+};
+
+const char* SuffixOf(const char* specialBuild) {
+    if (!specialBuild) return "";
+    for (const VersionSuffix& v : kVersionSuffixes)
+        if (strcasecmp(specialBuild, v.specialBuild) == 0) return v.suffix;
+    return specialBuild;
+}
+
+void LauncherProc(Dialog& dialog, DialogMessage message, int id, Notify) {
+    if (message == DialogMessage::Init) {
+        std::string title = LauncherTitle(kFileVersion, KESTOVAR_SPECIAL_BUILD);
+        if (!title.empty()) dialog.SetTitle(DebugLog(title));
+        platform::AddTooltips(dialog, kLauncherTips);
+        return;
+    }
+    switch (id) {
+    case kIdStart: dialog.End(1); break;
+    case kIdQuit: dialog.End(2); break;
+    case kIdSettings: RunSettingsDialog(&dialog); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+const platform::DialogTemplate kLauncherDialog = {kWindowTitle, 151, 178, "ＭＳ Ｐゴシック", 9, kLauncherControls};
+
+std::string LauncherTitle(const char* fileVersion, const char* specialBuild) {
+    unsigned v[4];
+    if (!fileVersion || std::sscanf(fileVersion, "%u,%u,%u,%u", &v[0], &v[1], &v[2], &v[3]) != 4) return {};
+    char title[256];
+    std::snprintf(title, sizeof title, "KESTOVAR ver.%u.%u%u.%02u%s 体験版", v[0], v[1], v[2], v[3], SuffixOf(specialBuild));
+    return title;
+}
+
+int RunLauncher() { return platform::RunModalDialog(kLauncherDialog, LauncherProc, nullptr); }

@@ -281,7 +281,7 @@ int RunProgram(ProgramOptions options) {
     // 9. The launcher.
     if (Settings.noOpeningDialog == 0) {
         DebugLog("起動ダイアログを表示します");
-        if (!options.headless && RunLauncher() != 1) {
+        if (RunLauncher() != 1) {
             DebugLog("ゲームを起動せずに終了します");
             return 1;
         }
