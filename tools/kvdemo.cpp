@@ -25,6 +25,7 @@
 #include "../tests/support/sized_picture_pack.h"
 #include "app/frame.h"
 #include "app/program.h"
+#include "app/rega.h"
 #include "game/battle_state.h"
 #include "game/bosses/boss_framework.h"
 #include "game/demo_input_table.h"
@@ -202,6 +203,13 @@ int Record(const std::string& pack, const std::string& sizes, const std::string&
         return 1;
     }
     setenv("KESTOVAR_REGISTRY", (folder + "/registry.sqlite3").c_str(), 1);
+    {
+        REGA reg;  // straight to the title, no launcher
+        if (reg.OpenKey()) {
+            reg.WriteIntegerA("noOpeningDialog", 1);
+            reg.CloseKey();
+        }
+    }
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd)) cwd[0] = '\0';
 

@@ -7,6 +7,7 @@
 
 #include "app/frame.h"
 #include "app/program.h"
+#include "app/rega.h"
 #include "game/battle_state.h"
 #include "game/play_scene.h"
 #include "game/ranking_table.h"
@@ -38,6 +39,12 @@ TEST(StoryToRanking, AWonStageCanBeStartedFromTheRanking) {
             pack, (std::filesystem::path(__FILE__).parent_path() / "../support/content_picture_sizes.txt").string()));
     }
     setenv("KESTOVAR_REGISTRY", (folder / "registry.sqlite3").c_str(), 1);
+    {
+        REGA reg;
+        ASSERT_TRUE(reg.OpenKey());
+        reg.WriteIntegerA("noOpeningDialog", 1);
+        reg.CloseKey();
+    }
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
 
