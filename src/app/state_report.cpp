@@ -9,6 +9,8 @@
 #include "game/play_scene.h"
 #include "game/ranking_table.h"
 #include "graphics/opening_logo.h"
+#include "scenes/music_room.h"
+#include "scenes/ranking_scene.h"
 #include "scenes/title.h"
 #include "sound/sound.h"
 
@@ -18,6 +20,8 @@ const char* SceneName(SceneProc scene) {
     if (scene == nullptr) return "none";
     if (scene == OpeningLogoScene) return "OpeningLogoScene";
     if (scene == TitleScene) return "TitleScene";
+    if (scene == RankingScene) return "RankingScene";
+    if (scene == MusicRoomScene) return "MusicRoomScene";
     if (scene == PlayScene) return "PlayScene";
     if (scene == ProgramExitScene) return "ProgramExitScene";
     return "unknown";

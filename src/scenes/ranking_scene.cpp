@@ -1,0 +1,172 @@
+#include "scenes/ranking_scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <string>
+
+#include "app/debug_log.h"
+#include "app/frame.h"
+#include "game/battle_state.h"
+#include "game/play_scene.h"
+#include "game/ranking_table.h"
+#include "game/results.h"
+#include "game/sprite.h"
+#include "graphics/picture_sets.h"
+#include "input/input.h"
+#include "scenes/menu_common.h"
+#include "scenes/title.h"
+#include "sound/sound.h"
+
+RankingSceneState rankingSceneState;
+
+namespace {
+
+constexpr int kStageCount = 3;
+constexpr uint8_t kLatchUp = 1;
+constexpr uint8_t kLatchDown = 2;
+constexpr uint8_t kLatchShot = 3;
+constexpr uint32_t kYellow = 0x00FFFF00u;
+constexpr uint32_t kWhite = 0x00FFFFFFu;
+
+const std::string kHelp = "↑↓で選び、SHOTキーで選択中のステージから開始。キャンセルでタイトルへ戻る。";
+const std::string kNote =
+    "※ステージの最後に得られたボーナススコアのうち、残り時間によるボーナスと、残りライフ\r\n"
+    "　によるボーナスの合計が、ランキングの対象になります。\r\n"
+    "　より速く、より体力を残してクリアすることで、ランキングの順位を上げることができます。";
+// "ステージ 1" .. "ステージ 3", made once.
+std::string stageNames[kStageCount];
+
+PlayStartRecord playStart;
+
+uint32_t WithAlpha(uint32_t rgb, int alpha) { return uint32_t(alpha & 0xFF) << 24 | rgb; }
+
+void Enter() {
+    currentScene = RankingScene;
+    DebugLog("[ranking]");
+    RankingSceneState& r = rankingSceneState;
+    r = {};
+    LoadPictureSet(kRankingPictureSet, false);
+    r.course = 1;
+    r.selectableStages = CountSelectableStages(r.course);
+    for (int s = 0; s < kStageCount; ++s) {
+        if (stageNames[s].empty()) {
+            char text[32];
+            std::snprintf(text, sizeof text, "ステージ %d", s + 1);
+            stageNames[s] = text;
+        }
+    }
+}
+
+void HandleInput() {
+    RankingSceneState& r = rankingSceneState;
+    InputQuery(INPUT_POLL);
+    if (InputQuery(INPUT_UP)) {
+        if (r.inputLatch != kLatchUp) {
+            r.inputLatch = kLatchUp;
+            if (r.selection > 0) {
+                PlayEffect(WAV_MENU_SELECT);
+                --r.selection;
+                r.blinkPhase = std::numbers::pi / 2;
+            }
+        }
+    } else if (InputQuery(INPUT_DOWN)) {
+        if (r.inputLatch != kLatchDown) {
+            r.inputLatch = kLatchDown;
+            if (r.selection + 1 < r.selectableStages) {
+                PlayEffect(WAV_MENU_SELECT);
+                ++r.selection;
+                r.blinkPhase = std::numbers::pi / 2;
+            }
+        }
+    } else if (InputQuery(INPUT_SHOT)) {
+        if (r.inputLatch != kLatchShot) {
+            r.inputLatch = kLatchShot;
+            if (r.selectableStages > 0) {
+                r.bgmFade = 1;
+                PlayEffect(WAV_MENU_DECIDE);
+                r.leaving = 1;
+            }
+        }
+    } else {
+        r.inputLatch = kLatchNone;
+    }
+    if (InputQuery(INPUT_PAUSE)) {
+        PlayEffect(WAV_MENU_DECIDE);
+        r.leaving = 1;
+        r.backToTitle = 1;
+    }
+}
+
+void Draw() {
+    RankingSceneState& r = rankingSceneState;
+    const int level = r.fade;
+    DrawMenuBackground(r.scrollCounter, uint32_t(level / 2), uint32_t(level / 2));
+    Sprite(PIC_RANKING_TITLE, CenteredX(PIC_RANKING_TITLE), 15, AlphaColor(uint32_t(level)));
+    if (!r.leaving && level == 255) MenuText(kFontMedium, kHelp, 2, 458, kOpaque);
+    const int x0 = CenteredX(PIC_WINDOW_RANKING1);
+    Sprite(PIC_WINDOW_RANKING1, x0, 60, AlphaColor(uint32_t(level)));
+    Sprite(PIC_WINDOW_RANKING2, CenteredX(PIC_WINDOW_RANKING2), 270, AlphaColor(uint32_t(level)));
+    Sprite(PIC_MAIN_COURSE, x0 + 60, 76, AlphaColor(uint32_t(level)));
+
+    for (int s = 0; s < r.selectableStages && s < kStageCount; ++s) {
+        const int y = 90 + 18 * s;
+        MenuText(kFontMedium, stageNames[s], x0 + 60, y, WithAlpha(kWhite, level), true);
+        if (s != r.selection) continue;
+        r.blinkPhase += std::numbers::pi / 30;
+        if (r.blinkPhase >= 2 * std::numbers::pi) r.blinkPhase -= 2 * std::numbers::pi;
+        const int markAlpha = std::min(level, int(127 + 127 * std::sin(r.blinkPhase)));
+        Sprite(PIC_SELECT, x0 + 40, y, AlphaColor(uint32_t(markAlpha)));
+        DrawRankingTable(0, r.course, s, -1, 25, 290, level);
+    }
+
+    MenuText(kFontSmall, kNote, 48, 397, WithAlpha(kYellow, level), true);
+}
+
+void RunFrame(platform::Window& window) {
+    RankingSceneState& r = rankingSceneState;
+    if (!r.leaving && r.fade == 255) HandleInput();
+    Draw();
+
+    ++r.scrollCounter;
+    r.frameCounter = (r.frameCounter + 1) % 360;
+
+    if (r.bgmFade > 0 && r.bgmFade < kBgmFadeEnd) {
+        r.bgmFade = std::min(r.bgmFade + kBgmFadeStep, kBgmFadeEnd);
+        SetBgmVolume(-r.bgmFade);
+    }
+
+    if (!r.leaving) {
+        r.fade = std::min(r.fade + kMenuFadeInStep, 255);
+        return;
+    }
+    r.fade -= kMenuFadeOutStep;
+    if (r.fade > 0) return;
+    r.fade = 0;
+    if (r.backToTitle) {
+        // The title keeps its music, unless a stage was chosen in the same frame and the music
+        // has been fading since: then the title starts it again rather than stay silent.
+        TitleScene(window, r.bgmFade != 0 ? 1 : 2);
+    } else {
+        playStart = {1, r.course, int16_t(r.selection)};
+        PlayScene(window, reinterpret_cast<intptr_t>(&playStart));
+    }
+}
+
+}  // namespace
+
+int32_t CountSelectableStages(int course) {
+    if (course < 0 || course >= kRankingCourses) return 0;
+    int32_t count = 0;
+    while (count < kStageCount && rankingTable[course][count][0].total != 0) ++count;
+    return count;
+}
+
+void RankingScene(platform::Window& window, intptr_t param) {
+    if (param != 0) {
+        Enter();
+        return;
+    }
+    RunFrame(window);
+}
