@@ -5,7 +5,8 @@
 
 The benchmarks are those of bench/*.cpp (kestovar_bench, Google Benchmark); peak memory is the
 largest resident set of the headless runner over two minutes of game time from start-up (the
-opening logo, the title and its demonstration). Frame figures are CPU time, which a busy machine
+opening logo, the title and its demonstration) and of the test program playing a whole game on
+NORMAL through the title (tests/whole). Frame figures are CPU time, which a busy machine
 changes less than wall time; start-up is wall time."""
 import json
 import os
@@ -37,15 +38,18 @@ def figure(name, field="cpu_time", unit=None):
     return f"{value:.3g} {unit}" if value < 100 else f"{value:.0f} {unit}"
 
 
-def peak_memory_mb(frames):
-    """The headless runner's largest resident set over a run from start-up."""
+def peak_memory_mb(frames, whole_game=False):
+    """The largest resident set of the headless runner over a run from start-up, or of the test
+    program that plays a whole game through the title with its pilot."""
     folder = tempfile.mkdtemp(prefix="kestovar-bench-")
     for name in os.listdir(build):
         if name.startswith("kvdata0") and name.endswith((".dat", ".m", ".mx")):
             os.symlink(os.path.join(build, name), os.path.join(folder, name))
-    child = subprocess.Popen([os.path.join(build, "kestovar-headless"), "--dir", folder, "--frames", str(frames),
-                              "--registry", os.path.join(folder, "registry.sqlite3")], env=env,
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    command = [os.path.join(build, "kestovar-headless"), "--dir", folder, "--frames", str(frames),
+               "--registry", os.path.join(folder, "registry.sqlite3")]
+    if whole_game:
+        command = [os.path.join(build, "test_whole"), "--gtest_filter=*FullGame*Normal"]
+    child = subprocess.Popen(command, cwd=build, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     _, status, usage = os.wait4(child.pid, 0)
     child.returncode = os.waitstatus_to_exitcode(status)
     shutil.rmtree(folder, ignore_errors=True)
@@ -68,6 +72,7 @@ rows = [
     ("Music service thread", figure("ServiceThreadShareOfACore", "core_share_%", "% of a core")),
     ("Start-up to first frame (wall)", figure("BM_StartUpToFirstFrame", "real_time")),
     ("Peak memory: start-up, title, demonstration (2 min)", peak_memory_mb(7200)),
+    ("Peak memory: a whole game won on NORMAL (test program)", peak_memory_mb(0, whole_game=True)),
 ]
 width = max(len(r[0]) for r in rows)
 print(f"| {'Figure':<{width}} | Value |")

@@ -1,5 +1,5 @@
-// Whole games from the title, the way a player goes: a course, the three stages played by the
-// pilot (or lost on purpose), back to the title; then the ranking in the registry, the state the
+// Whole games through the real title, the way a player goes: STORY, a course, the three stages
+// played by the pilot (or lost on purpose), back to the title; then the ranking in the registry, the state the
 // headless runner reports, and the log of start-up and shut-down.
 #include <gtest/gtest.h>
 
@@ -34,21 +34,25 @@ void Hold(const std::vector<const char*>& names) {
     platform::SetScriptedKeyboard(codes, true);
 }
 
-PlayStartRecord startRecord{1, 1, 0};
-
-// Stands in for the title's course select: enters the play scene from inside a frame.
-void CourseSelect(platform::Window& window, intptr_t) { PlayScene(window, reinterpret_cast<intptr_t>(&startRecord)); }
-
+// Presses keys on the title like a player: one key per press, released in between, only while
+// the list on screen takes input: STORY, then the course.
 struct TitleDriver {
-    int16_t course = 1;
-    uint64_t titleFrames = 0;
+    uint8_t course = kCourseNormal;
+    bool released = true;
 
     void Frame() {
-        Hold({});
-        if (++titleFrames == 20) {
-            startRecord = {1, course, 0};
-            currentScene = CourseSelect;
+        const TitleState& t = titleState;
+        const bool ready = t.alpha == 255 && !t.leaving && (t.menuState == kTitleMain || t.menuState == kTitleCourses);
+        if (!ready || !released) {
+            Hold({});
+            released = true;
+            return;
         }
+        released = false;
+        if (t.menuState == kTitleMain) Hold({t.menuItem == kTitleStory ? "Z" : "Up"});
+        else if (t.courseItem < course) Hold({"Down"});
+        else if (t.courseItem > course) Hold({"Up"});
+        else Hold({"Z"});
     }
 };
 
@@ -60,6 +64,7 @@ void FreshProcessState() {
     Settings = SettingsRecord{};
     std::memset(rankingTable, 0, sizeof rankingTable);
     knockOutStandStill = [](uint32_t) {};
+    titleState = {};
 }
 
 std::vector<uint8_t> StoredRanking(const std::string& database) {
@@ -97,7 +102,7 @@ TEST_P(FullGame, WonOnTheCourseEntersThreePlacesAndReturnsToTheTitle) {
     run.commandLine = "/d";
     run.frames = 30000;
     TitleDriver title;
-    title.course = static_cast<int16_t>(course);
+    title.course = static_cast<uint8_t>(course);
     Pilot pilot;
     bool played = false;
     uint64_t backAt = 0;
