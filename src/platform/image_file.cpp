@@ -4,10 +4,13 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <vector>
 
 namespace platform {
 
 namespace {
+
+constexpr Sint64 kMaxImageFileBytes = 64 << 20;
 
 bool EndsWith(const std::string& s, const char* suffix) {
     size_t n = std::strlen(suffix);
@@ -38,20 +41,21 @@ bool SaveImageFile(const ImagePixels& image, const std::string& path) {
 }
 
 bool LoadImageFile(const std::string& path, ImagePixels& out) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) return false;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!argb) return false;
-    out.width = argb->w;
-    out.height = argb->h;
-    out.argb.resize(static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h));
-    for (int y = 0; y < argb->h; ++y)
-        std::memcpy(&out.argb[static_cast<size_t>(y) * static_cast<size_t>(argb->w)],
-                    static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * static_cast<size_t>(argb->pitch),
-                    static_cast<size_t>(argb->w) * 4);
-    SDL_FreeSurface(argb);
-    return true;
+    out = ImagePixels{};
+    // Read whole, then decoded with the pack's checks: a file in the program's folder (the icon,
+    // the launcher's picture) whose header claims a huge size is refused before the decoder
+    // allocates for it.
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) return false;
+    const Sint64 size = SDL_RWsize(file);
+    std::vector<uint8_t> data;
+    bool read = size > 0 && size <= kMaxImageFileBytes;
+    if (read) {
+        data.resize(static_cast<size_t>(size));
+        read = SDL_RWread(file, data.data(), 1, data.size()) == data.size();
+    }
+    SDL_RWclose(file);
+    return read && DecodeImage(data.data(), data.size(), nullptr, out);
 }
 
 }  // namespace platform
