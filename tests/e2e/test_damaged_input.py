@@ -1,6 +1,7 @@
 """Damaged or missing input on the whole program: each gives its defined outcome, never a crash,
 and the stored settings and ranking survive."""
 import os
+import resource
 import sqlite3
 
 from damaged import BUILD, Run, UnprivilegedRun, garbage, own_copy, overwrite, pack_directory, read, truncate
@@ -147,6 +148,9 @@ for icon in (garbage(3000, seed=3), real_icon[:len(real_icon) // 2], png(60000, 
     state = run.run(frames=30, script="1 Z\n2 -\n")
     check(run.returncode == 0 and state["frames"] == 30, f"icon of {len(icon)} bytes: exit {run.returncode}, {run.stderr}")
     run.close()
+# No run so far may have taken what the oversized icon claims (14 GB).
+peak_kb = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+check(peak_kb < 1024 * 1024, f"a run took {peak_kb // 1024} MB")
 print("ok: window icon garbled, cut short, too large")
 
 # --- The registry ------------------------------------------------------------------------------
