@@ -11,18 +11,20 @@ DATA_FILES = ["kvdata01_trial.dat", "kvdata02.dat"] + [
     f"kvdata0{n}.{ext}" for n in range(3, 7) for ext in ("m", "mx")]
 
 
-def write_stand_in_picture_pack(folder):
+def write_stand_in_picture_pack(folder, sizes=None):
     """For a build without the picture content: every picture of the game's table as a plain
-    rectangle (names from the table in the source, packed with the build's kvpack)."""
+    rectangle (names from the table in the source, packed with the build's kvpack), of the
+    given sizes by name or 16 x 16."""
     import re
     import struct
     source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "graphics",
                           "picture_ids.h")
     with open(source) as f:
         names = re.findall(r"X\((PI[CXY]_\w+)\)", f.read())
-    sizes = {"PIC_LOADING_BACK": (640, 480), "PIC_LOADING_TALBRENLOGO_COLOR": (210, 62),
-             "PIC_CHANGEVIEW_BLACK": (32, 32), "PIC_CHANGEVIEW_GREEN": (32, 32),
-             "PIC_CHANGEVIEW_WHITE": (32, 32)}
+    if sizes is None:
+        sizes = {"PIC_LOADING_BACK": (640, 480), "PIC_LOADING_TALBRENLOGO_COLOR": (210, 62),
+                 "PIC_CHANGEVIEW_BLACK": (32, 32), "PIC_CHANGEVIEW_GREEN": (32, 32),
+                 "PIC_CHANGEVIEW_WHITE": (32, 32)}
     pictures = os.path.join(folder, "stand-in-pictures")
     os.makedirs(pictures)
     for number, name in enumerate(names):
@@ -35,8 +37,11 @@ def write_stand_in_picture_pack(folder):
         info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 0, 0, 0, 0)
         with open(os.path.join(pictures, name + ".bmp"), "wb") as f:
             f.write(header + info + data)
-    subprocess.run([os.path.join(BUILD, "kvpack"), "create", os.path.join(folder, DATA_FILES[0]),
-                    "--dir", pictures], check=True)
+    pack = os.path.join(folder, DATA_FILES[0])
+    if os.path.lexists(pack):
+        os.remove(pack)
+    subprocess.run([os.path.join(BUILD, "kvpack"), "create", pack, "--dir", pictures],
+                   check=True, capture_output=True)
     shutil.rmtree(pictures)
 
 

@@ -1,6 +1,5 @@
 """Helpers of the menu scenes' end-to-end runs."""
 import os
-import re
 import shutil
 import struct
 import subprocess
@@ -26,26 +25,7 @@ def write_sized_picture_pack(folder):
             fields = line.split()
             if len(fields) == 3 and not line.startswith("#"):
                 sizes[fields[0]] = (int(fields[1]), int(fields[2]))
-    with open(os.path.join(HERE, "..", "..", "src", "graphics", "picture_ids.h")) as f:
-        names = re.findall(r"X\((PI[CXY]_\w+)\)", f.read())
-    pictures = os.path.join(folder, "stand-in-pictures")
-    os.makedirs(pictures)
-    for number, name in enumerate(names):
-        width, height = sizes.get(name, (16, 16))
-        rgb = (number * 0x9E3779B1 >> 8) & 0xFFFFFF
-        row = bytes([rgb & 0xFF, (rgb >> 8) & 0xFF, rgb >> 16]) * width
-        row += b"\0" * (-len(row) % 4)
-        data = row * height
-        header = b"BM" + struct.pack("<IHHI", 54 + len(data), 0, 0, 54)
-        info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 0, 0, 0, 0)
-        with open(os.path.join(pictures, name + ".bmp"), "wb") as f:
-            f.write(header + info + data)
-    pack = os.path.join(folder, "kvdata01_trial.dat")
-    if os.path.lexists(pack):
-        os.remove(pack)
-    subprocess.run([os.path.join(headless.BUILD, "kvpack"), "create", pack, "--dir", pictures],
-                   check=True, capture_output=True)
-    shutil.rmtree(pictures)
+    headless.write_stand_in_picture_pack(folder, sizes)
 
 
 def new_run(music=False):
