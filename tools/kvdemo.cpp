@@ -79,8 +79,6 @@ struct Player {
     int moves = 0;
 };
 
-int W(int id) { return pictureWidth[id]; }
-int H(int id) { return pictureHeight[id]; }
 
 // How close the enemy bullets come to the player's hit circle (negative = a hit) in the next
 // frames when she keeps moving by (dx, dy).

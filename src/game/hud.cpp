@@ -30,8 +30,6 @@ const std::string& DemoText() {
 [[maybe_unused]] const std::string& extendTextAtStartup = ExtendText();
 [[maybe_unused]] const std::string& demoTextAtStartup = DemoText();
 
-int W(int id) { return pictureWidth[id]; }
-int H(int id) { return pictureHeight[id]; }
 
 // The meters cut k columns from the right of their picture.
 platform::IntRect MeterSource(int id, int k) { return {0, 0, std::max(0, W(id) - k), H(id)}; }

@@ -21,8 +21,6 @@ constexpr int kFragmentsPerBullet = 8;
 constexpr int kLastExplosionFrame = 9;
 constexpr int kFragmentLife = 29;
 
-int W(int id) { return pictureWidth[id]; }
-int H(int id) { return pictureHeight[id]; }
 
 // A picture of size 0 (not loaded) must not divide by zero.
 int RandBelow(int n) {

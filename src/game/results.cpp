@@ -13,8 +13,6 @@ namespace {
 
 void SaveToRegistry() { WriteScoredata(); }
 
-int W(int id) { return pictureWidth[id]; }
-int H(int id) { return pictureHeight[id]; }
 
 bool Worse(const RankingEntry& r, uint32_t total, int16_t seconds, int16_t life) {
     if (r.total != total) return r.total < total;

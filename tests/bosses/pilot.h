@@ -21,8 +21,6 @@ struct Pilot {
         bool found;
     };
 
-    static int W(int id) { return pictureWidth[id]; }
-    static int H(int id) { return pictureHeight[id]; }
 
     // Stage 3: wear the units down evenly, then finish them one after the other, so that the
     // first to fall has no time to come back.

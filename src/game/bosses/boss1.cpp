@@ -25,7 +25,6 @@ struct Boss1State {
 Boss1State boss1;
 
 constexpr int16_t kLife = 120;
-constexpr double kArrivalSpeed = 6.0;
 constexpr int16_t kArrivalLine = 8;  // Devoroz sights the boss on this opening line
 constexpr double kPhaseStep = std::numbers::pi / 60;
 constexpr double kWaveHeight = 60.0;
@@ -34,16 +33,13 @@ constexpr int16_t kFireFrom = 300;
 constexpr int16_t kCycleEnd = 360;
 constexpr double kBulletSpeed = 4.0;
 
-int W(int id) { return pictureWidth[id]; }
-int H(int id) { return pictureHeight[id]; }
 
 void Update() {
     Boss1State& b = boss1;
     if (b.life <= 0) return;
     const int16_t step = battle.sceneStep;
     if ((step == 0 || step >= kArrivalLine) && b.bossTimer == 0) {
-        b.x -= kArrivalSpeed;
-        if (b.x <= kBossArrivalX) b.bossTimer = 1;
+        if (StepBossArrival(b.x)) b.bossTimer = 1;
     }
     if (step != 0 || b.bossTimer <= 0) return;
     b.phase += kPhaseStep;

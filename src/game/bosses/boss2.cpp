@@ -15,7 +15,6 @@ Boss2State boss2;
 namespace {
 
 constexpr int16_t kLife = 200;
-constexpr double kArrivalSpeed = 6.0;
 constexpr int16_t kArrivalLine = 4;  // "ほら、来たわよ。"
 constexpr double kSpeed = 4.0;
 constexpr double kFastSpeed = 7.0;
@@ -28,16 +27,13 @@ constexpr double kBulletSpeed = 8.0;
 constexpr int kBulletDirections = 50;
 constexpr uint8_t kBreakable = 1;
 
-int W(int id) { return pictureWidth[id]; }
-int H(int id) { return pictureHeight[id]; }
 
 void Update() {
     Boss2State& b = boss2;
     if (b.life <= 0) return;
     const int16_t step = battle.sceneStep;
     if ((step == 0 || step >= kArrivalLine) && b.bossTimer == 0) {
-        b.x -= kArrivalSpeed;
-        if (b.x <= kBossArrivalX) b.bossTimer = 1;
+        if (StepBossArrival(b.x)) b.bossTimer = 1;
     }
     if (step != 0 || b.bossTimer <= 0) return;
 

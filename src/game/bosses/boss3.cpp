@@ -17,7 +17,6 @@ namespace {
 
 constexpr int16_t kUnitLife = 40;
 constexpr int16_t kTotalLife = 3 * kUnitLife;
-constexpr double kArrivalSpeed = 6.0;
 constexpr int16_t kArrivalLine = 4;  // "でた。卵じゃないから目玉焼きは焼けないけど。"
 constexpr int16_t kSpreadLine = 9;   // "うわ、増えた！"
 constexpr int16_t kSpreadEnd = 10;   // the counter runs 3..10 while the units spread
@@ -39,8 +38,6 @@ constexpr int16_t kClosingAfterCounter = 50;  // the last unit's 26th explosion
 constexpr int16_t kHurtBelow = 20;
 constexpr int16_t kBadlyHurtBelow = 10;
 
-int W(int id) { return pictureWidth[id]; }
-int H(int id) { return pictureHeight[id]; }
 
 bool Alive(int i) { return boss3.life[i] > 0; }
 
@@ -116,8 +113,7 @@ void Update() {
     if ((step <= 0 || step >= kArrivalLine) && b.bossTimer == 0) {
         // All three travel together, so the counter reaches 3 on the frame they arrive.
         for (int i = 0; i < kBoss3Units; ++i) {
-            b.x[i] -= kArrivalSpeed;
-            if (b.x[i] <= kBossArrivalX) ++b.bossTimer;
+            if (StepBossArrival(b.x[i])) ++b.bossTimer;
         }
     }
     if ((step <= 0 || step >= kSpreadLine) && b.bossTimer >= 1 && b.bossTimer <= kSpreadEnd) {

@@ -28,6 +28,13 @@ double BossLifePercent();
 
 // Shared by the bosses.
 inline constexpr double kBossArrivalX = 640.0 * 2 / 3;
+inline constexpr double kBossArrivalSpeed = 6.0;
+
+// One frame of a boss sliding in from the right; true once it has reached its place.
+inline bool StepBossArrival(double& x) {
+    x -= kBossArrivalSpeed;
+    return x <= kBossArrivalX;
+}
 inline constexpr double kBossStartX = 640.0;
 inline constexpr double kBossStartY = 240.0;
 
