@@ -8,7 +8,7 @@
 #include <numbers>
 #include <unistd.h>
 
-#include "app/frame.h"
+#include "services/frame.h"
 #include "app/program.h"
 #include "bench_folder.h"
 #include "game/battle_state.h"

@@ -9,10 +9,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/frame.h"
+#include "services/frame.h"
 #include "app/program.h"
 #include "bench_folder.h"
-#include "app/settings.h"
+#include "services/settings.h"
 #include "game/battle_state.h"
 #include "game/play_scene.h"
 #include "graphics/display.h"

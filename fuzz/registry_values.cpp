@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "app/debug_log.h"
-#include "app/rega.h"
-#include "app/settings.h"
-#include "app/settings_io.h"
-#include "game/ranking_table.h"
+#include "services/debug_log.h"
+#include "services/rega.h"
+#include "services/settings.h"
+#include "services/settings_io.h"
+#include "services/ranking_table.h"
 #include "platform/message_box.h"
 #include "platform/registry_store.h"
 

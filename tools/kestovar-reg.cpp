@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/rega.h"
+#include "services/rega.h"
 #include "platform/registry_store.h"
 
 namespace {

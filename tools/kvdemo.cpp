@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "../tests/support/sized_picture_pack.h"
-#include "app/frame.h"
+#include "services/frame.h"
 #include "app/program.h"
-#include "app/rega.h"
+#include "services/rega.h"
 #include "game/battle_state.h"
 #include "game/bosses/boss_framework.h"
 #include "game/demo_input_table.h"

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "app/debug_log.h"
-#include "app/frame.h"
+#include "services/debug_log.h"
+#include "services/frame.h"
 #include "platform/dialog_runtime.h"
 #include "version.h"
 

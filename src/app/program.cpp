@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/debug_log.h"
-#include "app/frame.h"
+#include "services/debug_log.h"
+#include "services/frame.h"
 #include "app/launcher.h"
-#include "app/settings.h"
-#include "app/settings_io.h"
+#include "services/settings.h"
+#include "services/settings_io.h"
 #include "graphics/display.h"
 #include "graphics/opening_logo.h"
 #include "graphics/screenshot.h"
@@ -23,15 +23,6 @@
 #include "platform/window.h"
 #include "sound/sound.h"
 
-SceneProc currentScene = nullptr;
-uint32_t appActive = 0;
-uint32_t lastFrameTime = 0;
-uint32_t frameTime = 0;
-uint8_t hadSpareTime = 0;
-uint8_t drawFrame = 1;
-uint8_t screenshotOn = 0;
-uint32_t screenshotCounter = 0;
-platform::Window* mainWindow = nullptr;
 uint64_t framesRun = 0;
 
 namespace {

@@ -2,13 +2,13 @@
 #include <array>
 #include <cstring>
 
-#include "app/debug_log.h"
-#include "app/frame.h"
+#include "services/debug_log.h"
+#include "services/frame.h"
 #include "app/launcher.h"
-#include "app/rega.h"
-#include "app/settings.h"
-#include "app/settings_io.h"
-#include "game/ranking_table.h"
+#include "services/rega.h"
+#include "services/settings.h"
+#include "services/settings_io.h"
+#include "services/ranking_table.h"
 #include "platform/dialog_runtime.h"
 #include "platform/message_box.h"
 

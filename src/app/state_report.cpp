@@ -2,12 +2,12 @@
 
 #include <sstream>
 
-#include "app/frame.h"
+#include "services/frame.h"
 #include "app/program.h"
 #include "game/battle_state_json.h"
 #include "game/bosses/boss_framework.h"
 #include "game/play_scene.h"
-#include "game/ranking_table.h"
+#include "services/ranking_table.h"
 #include "graphics/opening_logo.h"
 #include "scenes/music_room.h"
 #include "scenes/ranking_scene.h"

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
-#include "app/debug_log.h"
-#include "app/frame.h"
+#include "services/debug_log.h"
+#include "services/frame.h"
 #include "game/bosses/boss_framework.h"
 #include "game/demo_input_table.h"
 #include "game/game_rand.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/debug_log.h"
-#include "app/settings_io.h"
+#include "services/debug_log.h"
+#include "services/settings_io.h"
 #include "game/battle_state.h"
-#include "game/ranking_table.h"
+#include "services/ranking_table.h"
 #include "game/sprite.h"
 
 

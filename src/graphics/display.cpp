@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/debug_log.h"
-#include "app/frame.h"
-#include "app/settings.h"
+#include "services/debug_log.h"
+#include "services/frame.h"
+#include "services/settings.h"
 #include "graphics/picture_sets.h"
 #include "platform/message_box.h"
 #include "platform/window.h"

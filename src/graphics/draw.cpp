@@ -1,7 +1,7 @@
 #include "graphics/draw.h"
 
-#include "app/frame.h"
-#include "app/settings.h"
+#include "services/frame.h"
+#include "services/settings.h"
 #include "graphics/display.h"
 
 bool IsDrawingFrame() { return !Settings.fps30 || drawFrame == 1; }

@@ -1,7 +1,7 @@
 #include "graphics/opening_logo.h"
 
-#include "app/debug_log.h"
-#include "app/frame.h"
+#include "services/debug_log.h"
+#include "services/frame.h"
 #include "graphics/display.h"
 #include "graphics/draw.h"
 #include "input/input.h"

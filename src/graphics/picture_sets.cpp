@@ -1,8 +1,8 @@
 #include "graphics/picture_sets.h"
 
-#include "app/debug_log.h"
-#include "app/frame.h"
-#include "app/settings.h"
+#include "services/debug_log.h"
+#include "services/frame.h"
+#include "services/settings.h"
 #include "graphics/display.h"
 #include "graphics/draw.h"
 

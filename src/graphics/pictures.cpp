@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/debug_log.h"
+#include "services/debug_log.h"
 #include "graphics/data_pack.h"
 #include "graphics/display.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "app/frame.h"
+#include "services/frame.h"
 #include "graphics/display.h"
 
 void SaveScreenshot() {

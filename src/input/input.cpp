@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/debug_log.h"
-#include "app/settings.h"
+#include "services/debug_log.h"
+#include "services/settings.h"
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
 

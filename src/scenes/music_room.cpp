@@ -5,8 +5,8 @@
 #include <numbers>
 #include <string>
 
-#include "app/debug_log.h"
-#include "app/frame.h"
+#include "services/debug_log.h"
+#include "services/frame.h"
 #include "game/sprite.h"
 #include "graphics/picture_sets.h"
 #include "input/input.h"

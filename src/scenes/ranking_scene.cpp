@@ -6,11 +6,11 @@
 #include <numbers>
 #include <string>
 
-#include "app/debug_log.h"
-#include "app/frame.h"
+#include "services/debug_log.h"
+#include "services/frame.h"
 #include "game/battle_state.h"
 #include "game/play_scene.h"
-#include "game/ranking_table.h"
+#include "services/ranking_table.h"
 #include "game/results.h"
 #include "game/sprite.h"
 #include "graphics/picture_sets.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "app/debug_log.h"
-#include "app/frame.h"
-#include "app/settings.h"
+#include "services/debug_log.h"
+#include "services/frame.h"
+#include "services/settings.h"
 #include "game/battle_state.h"
 #include "game/play_scene.h"
 #include "game/sprite.h"

@@ -1,8 +1,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/debug_log.h"
-#include "app/frame.h"
+#include "services/debug_log.h"
+#include "services/frame.h"
 #include "graphics/data_pack.h"
 #include "platform/audio.h"
 #include "platform/message_box.h"

@@ -1,6 +1,6 @@
 #include <mutex>
 
-#include "app/debug_log.h"
+#include "services/debug_log.h"
 #include "sound/sound.h"
 #include "sound/track_loop_points.h"
 #include "sslib2/direct_sound.h"

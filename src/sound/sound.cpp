@@ -1,5 +1,5 @@
-#include "app/debug_log.h"
-#include "app/settings.h"
+#include "services/debug_log.h"
+#include "services/settings.h"
 #include "platform/audio.h"
 #include "sound/sound.h"
 #include "sound/sound_device.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "app/debug_log.h"
+#include "services/debug_log.h"
 #include "support/headless_run.h"
 
 using test_support::ReadFile;

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "app/frame.h"
+#include "services/frame.h"
 #include "app/program.h"
-#include "app/settings.h"
+#include "services/settings.h"
 #include "graphics/display.h"
 #include "platform/single_instance.h"
 #include "support/headless_run.h"

@@ -6,15 +6,15 @@
 #include <memory>
 #include <vector>
 
-#include "app/frame.h"
-#include "app/settings.h"
+#include "services/frame.h"
+#include "services/settings.h"
 #include "game/battle_state.h"
 #include "game/bosses/boss_framework.h"
 #include "game/game_rand.h"
 #include "game/play_scene.h"
 #include "game/player.h"
 #include "game/pools.h"
-#include "game/ranking_table.h"
+#include "services/ranking_table.h"
 #include "game/results.h"
 #include "game/sprite.h"
 #include "graphics/picture_sets.h"

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "app/frame.h"
+#include "services/frame.h"
 #include "app/program.h"
-#include "app/rega.h"
-#include "app/settings.h"
+#include "services/rega.h"
+#include "services/settings.h"
 #include "graphics/display.h"
 #include "game/battle_state.h"
 #include "game/play_scene.h"
 #include "game/player.h"
-#include "game/ranking_table.h"
+#include "services/ranking_table.h"
 #include "graphics/pictures.h"
 #include "platform/keyboard.h"
 #include "scenes/dialogue.h"

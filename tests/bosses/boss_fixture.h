@@ -2,8 +2,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/frame.h"
-#include "app/settings.h"
+#include "services/frame.h"
+#include "services/settings.h"
 #include "battle/battle_fixture.h"
 
 // The stage 2 and 3 bosses driven directly through their slots, with the content's sizes.

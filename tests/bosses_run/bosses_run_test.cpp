@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/frame.h"
-#include "app/rega.h"
+#include "services/frame.h"
+#include "services/rega.h"
 #include "bosses/pilot.h"
 #include "game/battle_state.h"
 #include "game/play_scene.h"
 #include "game/player.h"
-#include "game/ranking_table.h"
+#include "services/ranking_table.h"
 #include "scenes/dialogue.h"
 #include "scenes/tile_transition.h"
 #include "scenes/title.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/debug_log.h"
-#include "app/rega.h"
-#include "app/settings.h"
-#include "game/ranking_table.h"
+#include "services/debug_log.h"
+#include "services/rega.h"
+#include "services/settings.h"
+#include "services/ranking_table.h"
 #include "platform/message_box.h"
 #include "platform/registry_store.h"
 #include "support/headless_run.h"

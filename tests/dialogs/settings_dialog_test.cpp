@@ -4,7 +4,7 @@
 #include <array>
 #include <filesystem>
 
-#include "app/frame.h"
+#include "services/frame.h"
 #include "app/launcher.h"
 #include "dialog_fixture.h"
 #include "dialog_user.h"

@@ -5,9 +5,9 @@
 #include <functional>
 #include <set>
 
-#include "app/debug_log.h"
-#include "app/rega.h"
-#include "app/settings.h"
+#include "services/debug_log.h"
+#include "services/rega.h"
+#include "services/settings.h"
 #include "dialog_user.h"
 #include "platform/registry_store.h"
 #include "support/headless_run.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/debug_log.h"
-#include "app/frame.h"
-#include "app/settings.h"
+#include "services/debug_log.h"
+#include "services/frame.h"
+#include "services/settings.h"
 #include "graphics/data_pack.h"
 #include "graphics/display.h"
 #include "graphics/pack_writer.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "services/settings.h"
 #include "input/input.h"
 #include "platform/joystick.h"
 #include "platform/keyboard.h"

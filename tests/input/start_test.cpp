@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/debug_log.h"
+#include "services/debug_log.h"
 #include "input_fixture.h"
 #include "platform/text_encoding.h"
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <set>
 
-#include "app/frame.h"
-#include "app/rega.h"
+#include "services/frame.h"
+#include "services/rega.h"
 #include "game/battle_state.h"
 #include "game/bosses/boss_framework.h"
 #include "game/demo_input_table.h"

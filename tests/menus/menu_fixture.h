@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/frame.h"
-#include "app/settings.h"
+#include "services/frame.h"
+#include "services/settings.h"
 #include "game/battle_state.h"
 #include "game/play_scene.h"
-#include "game/ranking_table.h"
+#include "services/ranking_table.h"
 #include "game/results.h"
 #include "game/sprite.h"
 #include "graphics/pictures.h"

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "app/frame.h"
+#include "services/frame.h"
 #include "app/program.h"
-#include "app/rega.h"
+#include "services/rega.h"
 #include "game/battle_state.h"
 #include "game/play_scene.h"
-#include "game/ranking_table.h"
+#include "services/ranking_table.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "scenes/ranking_scene.h"

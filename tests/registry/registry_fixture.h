@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/rega.h"
+#include "services/rega.h"
 #include "platform/message_box.h"
 #include "platform/registry_store.h"
 

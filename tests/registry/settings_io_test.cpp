@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/debug_log.h"
-#include "app/settings.h"
-#include "app/settings_io.h"
-#include "game/ranking_table.h"
+#include "services/debug_log.h"
+#include "services/settings.h"
+#include "services/settings_io.h"
+#include "services/ranking_table.h"
 #include "registry_fixture.h"
 
 namespace {

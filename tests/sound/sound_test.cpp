@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/debug_log.h"
-#include "app/frame.h"
-#include "app/settings.h"
+#include "services/debug_log.h"
+#include "services/frame.h"
+#include "services/settings.h"
 #include "graphics/data_pack.h"
 #include "platform/audio.h"
 #include "platform/message_box.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame.h"
+#include "services/frame.h"
 #include "app/program.h"
 #include "game/battle_state.h"
 #include "game/play_scene.h"

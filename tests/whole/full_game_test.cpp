@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "app/frame.h"
+#include "services/frame.h"
 #include "app/program.h"
-#include "app/rega.h"
-#include "app/settings.h"
+#include "services/rega.h"
+#include "services/settings.h"
 #include "app/state_report.h"
 #include "bosses/pilot.h"
 #include "game/battle_state.h"
 #include "game/play_scene.h"
 #include "game/player.h"
-#include "game/ranking_table.h"
+#include "services/ranking_table.h"
 #include "platform/keyboard.h"
 #include "platform/registry_store.h"
 #include "scenes/dialogue.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/rega.h"
-#include "app/settings.h"
-#include "game/ranking_table.h"
+#include "services/rega.h"
+#include "services/settings.h"
+#include "services/ranking_table.h"
 #include "platform/registry_store.h"
 #include "support/headless_run.h"
 

@@ -1,3 +1,3 @@
-#include "game/ranking_table.h"
+#include "services/ranking_table.h"
 
 RankingEntry rankingTable[kRankingCourses][kRankingStageSlots][kRankingPlaces];

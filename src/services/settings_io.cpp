@@ -1,11 +1,11 @@
-#include "app/settings_io.h"
+#include "services/settings_io.h"
 
 #include <cstdio>
 
-#include "app/debug_log.h"
-#include "app/rega.h"
-#include "app/settings.h"
-#include "game/ranking_table.h"
+#include "services/debug_log.h"
+#include "services/rega.h"
+#include "services/settings.h"
+#include "services/ranking_table.h"
 #include "platform/registry_store.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/rega.h"
+#include "services/rega.h"
 
 #include <cstring>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "app/debug_log.h"
+#include "services/debug_log.h"
 
 #include <chrono>
 #include <memory>
