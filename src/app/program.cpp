@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "services/debug_log.h"
+#include "services/file_locations.h"
 #include "services/frame.h"
 #include "app/launcher.h"
 #include "services/settings.h"
@@ -233,10 +234,11 @@ int RunProgram(ProgramOptions options) {
     standStillClock = clock.get();
     knockOutStandStill = [](uint32_t ms) { standStillClock->Sleep(ms); };
 
-    // 2. Everything is addressed relative to the program's folder.
+    // 2. The data files are addressed relative to their folder: the program's own, or the
+    // installed share folder.
     if (options.programFile.empty()) options.programFile = platform::ProgramFilePath();
-    std::string folder = platform::FolderOf(options.programFile);
-    if (!folder.empty() && chdir(folder.c_str()) != 0) {
+    const FileLocations& locations = ResolveFileLocations(platform::FolderOf(options.programFile));
+    if (!locations.dataFolder.empty() && chdir(locations.dataFolder.c_str()) != 0) {
         // Failures are ignored: the data files are then looked for where we are.
     }
     // 3. The log switches count only as the whole command line.
@@ -294,7 +296,7 @@ int RunProgram(ProgramOptions options) {
     DebugLog("引数チェック(/B)");
     if (options.commandLine == "/B" || options.commandLine == "/b") {
         screenshotOn = 1;
-        mkdir("SS", 0755);
+        MakeFolders(locations.screenshotFolder);
     }
     // 12-14. The window.
     DebugLog("ウィンドウクラスを登録します");

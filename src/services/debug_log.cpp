@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/text_encoding.h"
+#include "services/file_locations.h"
 
 uint8_t debugLevel = 0;
 uint8_t logStarted = 0;
@@ -46,16 +47,19 @@ const char* DebugLog(const char* message) {
     if (debugLevel == 0) return message;
     LogClockReading now = ReadLocalClock();
     std::unique_ptr<std::FILE, FileCloser> file;
+    const std::string& folder = CurrentFileLocations().logFolder;
+    std::string path = folder.empty() ? std::string(kLogFileName) : folder + "/" + kLogFileName;
     if (logStarted == 0) {
+        if (!folder.empty()) MakeFolders(folder);
         // Opened and closed for every line so that everything before a crash is on disk.
-        file.reset(std::fopen(kLogFileName, "wb"));
+        file.reset(std::fopen(path.c_str(), "wb"));
         if (file) {
             std::string header = FormatLogHeader(now);
             std::fwrite(header.data(), 1, header.size(), file.get());
         }
         logStarted = 1;
     } else {
-        file.reset(std::fopen(kLogFileName, "ab"));
+        file.reset(std::fopen(path.c_str(), "ab"));
     }
     if (file) {
         std::string line = FormatLogLine(now, message);
