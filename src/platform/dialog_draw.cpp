@@ -233,6 +233,38 @@ void DrawBitmap(const ControlState& c, ImDrawList* dl) {
     }
 }
 
+// The four message box icons, drawn rather than loaded so that a box needs no file at all.
+void DrawIcon(Dialog::State& s, const ControlState& c, ImDrawList* dl) {
+    const DialogFont& f = *s.font;
+    ImVec2 a = Min(c.rect), b = Max(c.rect);
+    ImVec2 centre((a.x + b.x) / 2, (a.y + b.y) / 2);
+    float r = std::min(b.x - a.x, b.y - a.y) / 2;
+    std::string kind = c.text;
+    const char* mark = "i";
+    ImU32 markColour = kWhite;
+    if (kind == "warning") {
+        dl->AddTriangleFilled(ImVec2(centre.x, a.y + 1), ImVec2(b.x - 1, b.y - 2), ImVec2(a.x + 1, b.y - 2),
+                              IM_COL32(0xFF, 0xC8, 0x00, 0xFF));
+        dl->AddTriangle(ImVec2(centre.x, a.y + 1), ImVec2(b.x - 1, b.y - 2), ImVec2(a.x + 1, b.y - 2), kBoxEdge);
+        mark = "!";
+        markColour = kText;
+        centre.y += r / 4;
+    } else if (kind == "error") {
+        dl->AddCircleFilled(centre, r - 1, IM_COL32(0xE8, 0x11, 0x23, 0xFF), 32);
+        float d = r * 0.4f;
+        dl->AddLine(ImVec2(centre.x - d, centre.y - d), ImVec2(centre.x + d, centre.y + d), kWhite, 3.0f);
+        dl->AddLine(ImVec2(centre.x - d, centre.y + d), ImVec2(centre.x + d, centre.y - d), kWhite, 3.0f);
+        return;
+    } else {
+        dl->AddCircleFilled(centre, r - 1, IM_COL32(0x00, 0x5B, 0xBB, 0xFF), 32);
+        if (kind == "question") mark = "?";
+    }
+    float size = r * 1.3f;
+    ImVec2 extent = f.font->CalcTextSizeA(size, FLT_MAX, 0, mark);
+    dl->AddText(f.font, size, ImVec2(std::floor(centre.x - extent.x / 2), std::floor(centre.y - size / 2)), markColour,
+                mark);
+}
+
 void DrawOpenList(Dialog::State& s) {
     if (s.openList < 0) return;
     if (s.openListRequested) {
@@ -363,6 +395,7 @@ void BuildDialogFrame(Dialog::State& s) {
         case ControlKind::Label: DrawLabel(s, c, dl, false); break;
         case ControlKind::SunkenLabel: DrawLabel(s, c, dl, true); break;
         case ControlKind::Bitmap: DrawBitmap(c, dl); break;
+        case ControlKind::Icon: DrawIcon(s, c, dl); break;
         }
     }
     ImGui::End();

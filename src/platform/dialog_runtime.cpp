@@ -346,6 +346,12 @@ std::string Dialog::ComboEntry(int id, int index) const {
     if (!c || index < 0 || index >= static_cast<int>(c->entries.size())) return {};
     return c->entries[static_cast<size_t>(index)];
 }
+void Dialog::SetFocus(int id) {
+    int index = state_->IndexOf(id);
+    if (index < 0) return;
+    const ControlState& c = state_->controls[static_cast<size_t>(index)];
+    if (IsTabStop(c.resource.kind) && c.enabled) state_->focus = index;
+}
 void Dialog::SetTooltip(int id, const std::string& text) {
     for (ControlState& c : state_->controls)
         if (c.resource.id == id) c.tooltip = text;
@@ -455,12 +461,47 @@ void AddTooltips(Dialog& dialog, const TooltipEntry* table) {
 
 void SetDialogDriver(DialogDriver driver) { dialogDriver = std::move(driver); }
 
+namespace {
+
+// The dialogs running now, innermost last: a box owned by a dialog's window finds its dialog.
+std::vector<Dialog*> runningDialogs;
+
+struct Running {
+    explicit Running(Dialog& dialog) { runningDialogs.push_back(&dialog); }
+    ~Running() { runningDialogs.pop_back(); }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+};
+
+void CentreOver(SDL_Window* window, const Window* owner) {
+    if (!owner || !owner->sdl()) {
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        return;
+    }
+    int ox = 0, oy = 0, ow = 0, oh = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(owner->sdl(), &ox, &oy);
+    SDL_GetWindowSize(owner->sdl(), &ow, &oh);
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_SetWindowPosition(window, ox + (ow - w) / 2, oy + (oh - h) / 2);
+}
+
+}  // namespace
+
 int RunModalDialog(const DialogTemplate& resource, DialogProc proc, Dialog* owner) {
+    return RunModalDialogOver(resource, proc, owner ? owner->window() : nullptr);
+}
+
+int RunModalDialogOver(const DialogTemplate& resource, DialogProc proc, const Window* ownerWindow) {
+    Dialog* owner = nullptr;
+    if (ownerWindow)
+        for (Dialog* d : runningDialogs)
+            if (d->window() == ownerWindow) owner = d;
     if (!StartVideo()) {
         std::fprintf(stderr, "kestovar: no video for the dialog: %s\n", SDL_GetError());
         return -1;
     }
     Dialog dialog(MakeState(resource, proc, owner));
+    Running running(dialog);
     Dialog::State& s = *dialog.state_;
     s.previousImgui = ImGui::GetCurrentContext();
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -469,7 +510,7 @@ int RunModalDialog(const DialogTemplate& resource, DialogProc proc, Dialog* owne
     s.window = Window::Create(s.title, s.clientWidth, s.clientHeight, true, true);
     if (s.window) {
         SDL_SetWindowResizable(s.window->sdl(), SDL_FALSE);
-        SDL_SetWindowPosition(s.window->sdl(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        CentreOver(s.window->sdl(), ownerWindow);
         s.renderer = SDL_CreateRenderer(s.window->sdl(), -1, s.headless ? SDL_RENDERER_SOFTWARE : 0);
         if (!s.renderer && !s.headless) s.renderer = SDL_CreateRenderer(s.window->sdl(), -1, SDL_RENDERER_SOFTWARE);
     }
@@ -494,7 +535,7 @@ int RunModalDialog(const DialogTemplate& resource, DialogProc proc, Dialog* owne
     ImGui::SetCurrentContext(s.imgui);
     if (s.focus < 0) s.MoveFocus(1);
     if (!s.ended) {
-        if (owner && owner->window()) SDL_SetWindowModalFor(s.window->sdl(), owner->window()->sdl());
+        if (ownerWindow && ownerWindow->sdl()) SDL_SetWindowModalFor(s.window->sdl(), ownerWindow->sdl());
         s.window->Show();
         s.window->Raise();
     }

@@ -22,6 +22,8 @@ enum class ControlKind {
     Label,        // static text, wrapped inside its rectangle
     SunkenLabel,  // static text in a sunken frame
     Bitmap,       // static showing a picture at its own size from the rectangle's top-left corner
+    Icon,         // a message box's icon, drawn in the rectangle: text "error", "warning",
+                  // "information" or "question"
 };
 
 inline constexpr int kNoControlId = -1;  // statics the program never addresses
@@ -86,6 +88,8 @@ public:
     void ComboSetSelection(int id, int index);
     std::string ComboEntry(int id, int index) const;
     void SetTooltip(int id, const std::string& text);
+    // Gives the keyboard focus to an enabled tab stop.
+    void SetFocus(int id);
     std::string ItemTooltip(int id) const;
 
     // The dialog's window, to own message boxes.
@@ -125,7 +129,7 @@ public:
     State& internals() { return *state_; }  // the runtime's own
 
 private:
-    friend int RunModalDialog(const DialogTemplate&, DialogProc, Dialog*);
+    friend int RunModalDialogOver(const DialogTemplate&, DialogProc, const Window*);
     explicit Dialog(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
 };
@@ -133,6 +137,10 @@ private:
 // Runs a modal dialog until its procedure ends it; returns the value given to End, or -1 when
 // the window could not be made. An owner, when given, takes no input meanwhile.
 int RunModalDialog(const DialogTemplate& dialogTemplate, DialogProc proc, Dialog* owner);
+
+// The same for a dialog owned by a window (a message box over the game window or over a
+// running dialog's window, null for none): modal for it and centred over it.
+int RunModalDialogOver(const DialogTemplate& dialogTemplate, DialogProc proc, const Window* owner);
 
 // Registers a tooltip for each (control, text) of a table ended by id 0.
 void AddTooltips(Dialog& dialog, const TooltipEntry* table);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/dialog_message_box.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -14,19 +15,9 @@ namespace {
 bool headlessBoxes = false;
 MessageBoxObserver observer;
 
-struct ButtonChoice {
-    const char* label;
-    MessageResult result;
-};
-
-std::vector<ButtonChoice> ButtonsOf(MessageButtons buttons) {
-    switch (buttons) {
-    case MessageButtons::OkCancel: return {{"OK", MessageResult::Ok}, {"キャンセル", MessageResult::Cancel}};
-    case MessageButtons::YesNo: return {{"はい(&Y)", MessageResult::Yes}, {"いいえ(&N)", MessageResult::No}};
-    case MessageButtons::Ok: break;
-    }
-    return {{"OK", MessageResult::Ok}};
-}
+constexpr MessageButton kOk[] = {{"OK", MessageResult::Ok}};
+constexpr MessageButton kOkCancel[] = {{"OK", MessageResult::Ok}, {"キャンセル", MessageResult::Cancel}};
+constexpr MessageButton kYesNo[] = {{"はい(&Y)", MessageResult::Yes}, {"いいえ(&N)", MessageResult::No}};
 
 Uint32 FlagsOf(MessageIcon icon) {
     switch (icon) {
@@ -39,22 +30,25 @@ Uint32 FlagsOf(MessageIcon icon) {
     return 0;
 }
 
-}  // namespace
+// An answer that is one of the box's buttons; anything else (closed, or an observer's answer the
+// box cannot give) is the one that loses nothing.
+MessageResult Settle(MessageButtons buttons, MessageResult answer) {
+    for (const MessageButton& b : ButtonsOf(buttons))
+        if (b.result == answer) return answer;
+    return SafeAnswer(buttons);
+}
 
-void SetMessageBoxesHeadless(bool headless) { headlessBoxes = headless; }
+void ToStandardError(const MessageBoxRequest& request) {
+    std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
+}
 
-void SetMessageBoxObserver(MessageBoxObserver newObserver) { observer = std::move(newObserver); }
-
-MessageResult ShowMessageBox(const MessageBoxRequest& request) {
-    std::vector<ButtonChoice> choices = ButtonsOf(request.buttons);
-    int defaultIndex = request.defaultButton < static_cast<int>(choices.size()) ? request.defaultButton : 0;
-    MessageResult defaultAnswer = choices[static_cast<size_t>(defaultIndex)].result;
-    if (observer) return observer(request, defaultAnswer);
-    if (headlessBoxes) {
-        std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
-        return defaultAnswer;
-    }
-
+// SDL's own box draws with the X server's core fonts, which garble Japanese: only when the
+// dialog runtime could not make a window at all.
+MessageResult ShowSdlBox(const MessageBoxRequest& request) {
+    std::span<const MessageButton> choices = ButtonsOf(request.buttons);
+    int defaultIndex = request.defaultButton >= 0 && request.defaultButton < static_cast<int>(choices.size())
+                           ? request.defaultButton
+                           : 0;
     std::vector<SDL_MessageBoxButtonData> buttons;
     for (size_t i = 0; i < choices.size(); ++i) {
         Uint32 flags = 0;
@@ -71,11 +65,51 @@ MessageResult ShowMessageBox(const MessageBoxRequest& request) {
     data.numbuttons = static_cast<int>(buttons.size());
     data.buttons = buttons.data();
     int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0) {
-        std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
-        return defaultAnswer;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0 || pressed >= static_cast<int>(choices.size())) {
+        ToStandardError(request);
+        return SafeAnswer(request.buttons);
     }
     return choices[static_cast<size_t>(pressed)].result;
+}
+
+}  // namespace
+
+std::span<const MessageButton> ButtonsOf(MessageButtons buttons) {
+    switch (buttons) {
+    case MessageButtons::OkCancel: return kOkCancel;
+    case MessageButtons::YesNo: return kYesNo;
+    case MessageButtons::Ok: break;
+    }
+    return kOk;
+}
+
+MessageResult SafeAnswer(MessageButtons buttons) {
+    switch (buttons) {
+    case MessageButtons::OkCancel: return MessageResult::Cancel;
+    case MessageButtons::YesNo: return MessageResult::No;
+    case MessageButtons::Ok: break;
+    }
+    return MessageResult::Ok;
+}
+
+void SetMessageBoxesHeadless(bool headless) { headlessBoxes = headless; }
+
+void SetMessageBoxObserver(MessageBoxObserver newObserver) { observer = std::move(newObserver); }
+
+MessageResult ShowMessageBox(const MessageBoxRequest& request) {
+    std::span<const MessageButton> choices = ButtonsOf(request.buttons);
+    int defaultIndex = request.defaultButton >= 0 && request.defaultButton < static_cast<int>(choices.size())
+                           ? request.defaultButton
+                           : 0;
+    if (observer) return Settle(request.buttons, observer(request, choices[static_cast<size_t>(defaultIndex)].result));
+    if (headlessBoxes) {
+        // Nobody sees the box: it is answered as if closed.
+        ToStandardError(request);
+        return SafeAnswer(request.buttons);
+    }
+    if (std::optional<MessageResult> answer = RunMessageBoxDialog(request))
+        return Settle(request.buttons, *answer);
+    return ShowSdlBox(request);
 }
 
 }  // namespace platform
