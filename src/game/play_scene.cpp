@@ -141,6 +141,9 @@ bool ReadInput(platform::Window& window, FrameInput& in) {
         c.right = !c.left && InputQuery(INPUT_RIGHT);
         in.shotButton = InputQuery(INPUT_SHOT);
         in.pauseButton = InputQuery(INPUT_PAUSE);
+        // A pad pulled out in the fight pauses it as its pause button would; elsewhere nothing
+        // notices.
+        if (PadPulledOutAtLastPoll() && FightRunning() && battle.pauseStep == 0) in.pauseButton = true;
         c.action = in.shotButton ? PlayerAction::Shot : in.pauseButton ? PlayerAction::Pause : PlayerAction::None;
         return true;
     }

@@ -6,6 +6,8 @@
 #include "services/settings.h"
 #include "platform/joystick.h"
 #include "platform/keyboard.h"
+#include "platform/registry_store.h"
+#include "platform/system_info.h"
 
 namespace {
 
@@ -94,6 +96,16 @@ std::unique_ptr<platform::JoystickSystem> directInput;
 std::unique_ptr<platform::Keyboard> keyboardDevice;
 std::unique_ptr<platform::Joystick> joysticks[kMaxJoysticks];
 int16_t joystickCount;
+// Pads and plain joysticks keep their slot while attached; a pulled-out one leaves a hole that
+// the next one plugged in fills. Devices that could not be set up are not tried again.
+constexpr int kRefusedMemory = 32;
+int32_t refusedDevices[kRefusedMemory];
+int refusedCount;
+// A pad or joystick went away in the last poll.
+bool padPulledOut;
+// The fixed roles of a pad's standard layout, besides the roles its button numbers get.
+bool padShotHeld;
+bool padPauseHeld;
 platform::Window* inputWindow;
 // Chosen by InitInput for the run; reading before InitInput sees nothing held.
 bool keyboardOnly;
@@ -103,6 +115,10 @@ void ClearPolledState() {
     for (bool& button : joyButton) button = false;
     joyX = 0;
     joyY = 0;
+    padShotHeld = false;
+    padPauseHeld = false;
+    padPulledOut = false;
+    refusedCount = 0;
 }
 
 // Opens one joystick with the stick range and dead zone the game expects; null when any step fails.
@@ -114,6 +130,51 @@ std::unique_ptr<platform::Joystick> SetUpJoystick(int deviceIndex) {
     if (!joystick->SetDeadZone(platform::kAxisX, kAxisDeadZone)) return nullptr;
     if (!joystick->SetDeadZone(platform::kAxisY, kAxisDeadZone)) return nullptr;
     return joystick;
+}
+
+bool Known(int32_t instance) {
+    for (int i = 0; i < joystickCount; ++i)
+        if (joysticks[i] && joysticks[i]->Instance() == instance) return true;
+    for (int i = 0; i < refusedCount && i < kRefusedMemory; ++i)
+        if (refusedDevices[i] == instance) return true;
+    return false;
+}
+
+// Takes in the devices plugged in since the last look, up to 16 at a time in all.
+void TakeNewDevices() {
+    bool taken = false;
+    int devices = directInput->DeviceCount();
+    for (int index = 0; index < devices; ++index) {
+        int32_t instance = directInput->DeviceInstance(index);
+        if (instance < 0 || Known(instance)) continue;
+        int slot = 0;
+        while (slot < joystickCount && joysticks[slot]) ++slot;
+        if (slot >= kMaxJoysticks) break;
+        std::unique_ptr<platform::Joystick> joystick = SetUpJoystick(index);
+        if (!joystick) {
+            refusedDevices[refusedCount++ % kRefusedMemory] = instance;
+            continue;
+        }
+        DebugLogF(joystick->IsPad() ? "ゲームパッドが接続されました：%s" : "ジョイスティックが接続されました：%s",
+                  joystick->Name().c_str());
+        joystick->Acquire();
+        joysticks[slot] = std::move(joystick);
+        if (slot == joystickCount) ++joystickCount;
+        taken = true;
+    }
+    // A device opened just now reads as released until SDL has looked at it once.
+    if (taken) directInput->Update();
+}
+
+void DropPulledOut() {
+    for (int i = 0; i < joystickCount; ++i) {
+        if (!joysticks[i] || joysticks[i]->Attached()) continue;
+        DebugLogF(joysticks[i]->IsPad() ? "ゲームパッドが外されました：%s" : "ジョイスティックが外されました：%s",
+                  joysticks[i]->Name().c_str());
+        joysticks[i].reset();
+        padPulledOut = true;
+    }
+    while (joystickCount > 0 && !joysticks[joystickCount - 1]) --joystickCount;
 }
 
 bool ReadJoystick(platform::Joystick& joystick, platform::JoystickState& state) {
@@ -130,11 +191,22 @@ void Poll() {
     for (bool& button : joyButton) button = false;
     joyX = 0;
     joyY = 0;
-    if (directInput) directInput->Update();
+    padShotHeld = false;
+    padPauseHeld = false;
+    padPulledOut = false;
+    if (directInput) {
+        directInput->Update();
+        DropPulledOut();
+        TakeNewDevices();
+    }
     for (int i = 0; i < joystickCount; ++i) {
         if (!joysticks[i]) continue;
         platform::JoystickState state;
         ReadJoystick(*joysticks[i], state);
+        if (joysticks[i]->IsPad()) {
+            padShotHeld |= (state.buttons[platform::kPadSouth] & 0x80) != 0;
+            padPauseHeld |= (state.buttons[platform::kPadStart] & 0x80) != 0;
+        }
         // The stick pushed furthest wins each axis; on a tie the earlier joystick keeps it.
         if ((state.x < 0 ? -state.x : state.x) > (joyX < 0 ? -joyX : joyX)) joyX = state.x;
         if ((state.y < 0 ? -state.y : state.y) > (joyY < 0 ? -joyY : joyY)) joyY = state.y;
@@ -188,14 +260,21 @@ int32_t InitInput(platform::Window& window) {
     }
     DebugLog("DirectInputモード設定");
     keyboardDevice->Acquire();
+    // Pad layouts the player added beside the settings.
+    std::string mappings = platform::FolderOf(platform::RegistryDatabasePath()) + "/gamecontrollerdb.txt";
+    if (int added = directInput->AddPadMappingsFromFile(mappings); added > 0)
+        DebugLogF("ゲームパッドの定義を読み込みました：%s (%d件)", mappings.c_str(), added);
     DebugLog("ジョイスティックデバイスの検索中...");
     int devices = directInput->DeviceCount();
     for (int index = 0; index < devices && joystickCount < kMaxJoysticks; ++index) {
         std::unique_ptr<platform::Joystick> joystick = SetUpJoystick(index);
         if (joystick) joysticks[joystickCount++] = std::move(joystick);
+        else if (int32_t instance = directInput->DeviceInstance(index); instance >= 0)
+            refusedDevices[refusedCount++ % kRefusedMemory] = instance;
     }
     for (int i = 0; i < joystickCount; ++i) {
         DebugLog("ジョイスティックデバイスを有効化しています");
+        if (joysticks[i]->IsPad()) DebugLogF("ゲームパッド：%s", joysticks[i]->Name().c_str());
         joysticks[i]->Acquire();
     }
     DebugLog("完了");
@@ -239,8 +318,8 @@ bool InputQuery(uint8_t code) {
     }
     if (keyboardOnly) return false;
     switch (code) {
-        case INPUT_SHOT: return AnyButtonWithRole(kRoleShot);
-        case INPUT_PAUSE: return AnyButtonWithRole(kRolePause);
+        case INPUT_SHOT: return padShotHeld || AnyButtonWithRole(kRoleShot);
+        case INPUT_PAUSE: return padPauseHeld || AnyButtonWithRole(kRolePause);
         case INPUT_UP: return joyY < -kStickThreshold;
         case INPUT_DOWN: return joyY > kStickThreshold;
         case INPUT_LEFT: return joyX < -kStickThreshold;
@@ -248,5 +327,7 @@ bool InputQuery(uint8_t code) {
         default: return false;
     }
 }
+
+bool PadPulledOutAtLastPoll() { return padPulledOut; }
 
 bool CtrlKeyHeld() { return platform::KeyDown(DIK_LCONTROL) || platform::KeyDown(DIK_RCONTROL); }

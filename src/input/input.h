@@ -17,5 +17,7 @@ int32_t InitInput(platform::Window& window);
 void ReleaseInput();
 // INPUT_POLL reads the devices (result false); the others tell whether the input is held.
 bool InputQuery(uint8_t code);
+// Whether the last INPUT_POLL found a pad or joystick pulled out.
+bool PadPulledOutAtLastPoll();
 // The keyboard's Ctrl keys read directly (the dialogue skip).
 bool CtrlKeyHeld();

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 struct _SDL_Joystick;
+struct _SDL_GameController;
 
 namespace platform {
 
@@ -12,8 +14,33 @@ inline constexpr int kAxisY = 1;
 // Dead zones are given in ten-thousandths of an axis's travel from the centre.
 inline constexpr uint32_t kDeadZoneScale = 10000;
 
+// A pad SDL has a mapping for reports its buttons in this order (index = button number - 1), so
+// that the button roles apply to pads of any make alike.
+enum PadButtonIndex : int {
+    kPadSouth,
+    kPadEast,
+    kPadWest,
+    kPadNorth,
+    kPadLeftShoulder,
+    kPadRightShoulder,
+    kPadBack,
+    kPadStart,
+    kPadLeftStick,
+    kPadRightStick,
+    kPadLeftTrigger,
+    kPadRightTrigger,
+    kPadGuide,
+    kPadMisc,
+    kPadPaddle1,
+    kPadPaddle2,
+    kPadPaddle3,
+    kPadPaddle4,
+    kPadButtonCount
+};
+
 // One reading of a joystick: the X and Y axes in the range set on them (0 while no range is set),
-// and the buttons, bit 7 set = down.
+// and the buttons, bit 7 set = down. A pad's X and Y are its left stick, or the d-pad's full
+// throw while the d-pad is held.
 struct JoystickState {
     int32_t x = 0;
     int32_t y = 0;
@@ -31,8 +58,14 @@ public:
 
     // Devices attached now, numbered 0..count-1 for Joystick::Open.
     int DeviceCount() const;
-    // Takes in the devices' newest values; reads after it see them.
+    // The device's number for its whole life (never used again), -1 for a bad index.
+    int32_t DeviceInstance(int deviceIndex) const;
+    // Takes in the devices' newest values and notices devices plugged in or pulled out; reads
+    // after it see them.
     void Update();
+    // Pad layouts from a file in SDL's gamecontrollerdb.txt format; the number taken, -1 when the
+    // file cannot be read.
+    int AddPadMappingsFromFile(const std::string& path);
 
 private:
     JoystickSystem() = default;
@@ -40,7 +73,7 @@ private:
 
 class Joystick {
 public:
-    // Null when the device cannot be opened.
+    // Null when the device cannot be opened. A device SDL knows the layout of opens as a pad.
     static std::unique_ptr<Joystick> Open(const JoystickSystem& system, int deviceIndex);
     ~Joystick();
     Joystick(const Joystick&) = delete;
@@ -55,6 +88,11 @@ public:
     // Fails (state untouched) while not acquired or after the device has gone.
     bool Read(JoystickState& state);
 
+    bool IsPad() const { return pad_ != nullptr; }
+    bool Attached() const;
+    int32_t Instance() const { return instance_; }
+    const std::string& Name() const { return name_; }
+
 private:
     struct AxisSetting {
         bool ranged = false;
@@ -62,8 +100,13 @@ private:
         int32_t max = 0;
         uint32_t deadZone = 0;
     };
-    explicit Joystick(_SDL_Joystick* device) : device_(device) {}
+    Joystick(_SDL_Joystick* device, _SDL_GameController* pad);
+    int AxisCount() const;
+    void ReadPad(JoystickState& reading) const;
     _SDL_Joystick* device_;
+    _SDL_GameController* pad_;
+    int32_t instance_ = -1;
+    std::string name_;
     bool acquired_ = false;
     AxisSetting axes_[2];
 };

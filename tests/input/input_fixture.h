@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <algorithm>
 
 #include "services/settings.h"
 #include "input/input.h"
@@ -88,6 +89,35 @@ protected:
         sticks.push_back(stick);
         return stick;
     }
+    // A virtual pad that SDL knows the layout of; buttons and axes by SDL's game controller
+    // numbers (SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_AXIS_LEFTX, ...).
+    SDL_Joystick* AttachPad(const char* name = "Test Pad") {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = name;
+        int index = SDL_JoystickAttachVirtualEx(&desc);
+        EXPECT_GE(index, 0) << SDL_GetError();
+        EXPECT_TRUE(SDL_IsGameController(index));
+        SDL_Joystick* pad = SDL_JoystickOpen(index);
+        EXPECT_NE(pad, nullptr) << SDL_GetError();
+        sticks.push_back(pad);
+        return pad;
+    }
+    static void PressPad(SDL_Joystick* pad, SDL_GameControllerButton button, bool down = true) {
+        SDL_JoystickSetVirtualButton(pad, button, down ? SDL_PRESSED : SDL_RELEASED);
+    }
+    // Pulls out a device attached by the test.
+    void Unplug(SDL_Joystick* device) {
+        SDL_JoystickID id = SDL_JoystickInstanceID(device);
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+        SDL_JoystickClose(device);
+        std::erase(sticks, device);
+    }
+
     static void MoveStick(SDL_Joystick* stick, int16_t x, int16_t y) {
         SDL_JoystickSetVirtualAxis(stick, 0, x);
         SDL_JoystickSetVirtualAxis(stick, 1, y);

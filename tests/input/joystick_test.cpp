@@ -173,12 +173,12 @@ TEST_F(InputTest, AtMostSixteenJoysticksAreUsed) {
     EXPECT_EQ(PollAndHeld(), "P");
 }
 
-TEST_F(InputTest, JoystickAttachedAfterStartIsNotSeen) {
+TEST_F(InputTest, JoystickAttachedAfterStartIsSeenAtOnce) {
     Start(false);
     SDL_Joystick* late = AttachStick();
     PressButton(late, 1);
     MoveStick(late, kFullLeft, 0);
-    EXPECT_EQ(PollAndHeld(), "");
+    EXPECT_EQ(PollAndHeld(), "SL");
 }
 
 }  // namespace

@@ -72,6 +72,22 @@ TEST_F(InputLogTest, StartAndReleaseWithJoysticksLogEveryStep) {
                                    "ジョイスティックデバイスを初期化中...", "DirectInputを開放中...", "完了"}));
 }
 
+TEST_F(InputLogTest, PadsAndJoysticksComingAndGoingAreLoggedByName) {
+    AttachPad("Pad At Start");
+    Start(false);
+    TakeLog();
+    SDL_Joystick* pad = AttachPad("Late Pad");
+    SDL_Joystick* stick = AttachStick();
+    InputQuery(INPUT_POLL);
+    Unplug(pad);
+    InputQuery(INPUT_POLL);
+    Unplug(stick);
+    InputQuery(INPUT_POLL);
+    InputQuery(INPUT_POLL);
+    EXPECT_EQ(TakeLog(), ShiftJis({"ゲームパッドが接続されました：Late Pad", "ジョイスティックが接続されました：Virtual Joystick",
+                                   "ゲームパッドが外されました：Late Pad", "ジョイスティックが外されました：Virtual Joystick"}));
+}
+
 TEST_F(InputLogTest, KeyboardOnlySettingLogsItsModeAndReleasesNothing) {
     Start(true);
     EXPECT_EQ(TakeLog(), ShiftJis({"キーボードのみ使用モードです"}));
