@@ -146,6 +146,7 @@ int main(int argc, char** argv) {
     options.afterFrame = [&](uint64_t frame) { return o.frames < 0 || frame < static_cast<uint64_t>(o.frames); };
 
     int exitCode = RunProgram(std::move(options));
+    platform::ReleaseScriptedPads();
 
     if (!stateFile.empty()) {
         std::ofstream out(stateFile, std::ios::binary);
