@@ -6,9 +6,11 @@
 #include <filesystem>
 
 #include "app/launcher.h"
+#include "services/frame.h"
 #include "dialog_fixture.h"
 #include "dialog_user.h"
 #include "platform/dialog_internal.h"
+#include "platform/dialog_message_box.h"
 #include <imgui_internal.h>
 #include "platform/image_file.h"
 
@@ -199,6 +201,86 @@ TEST_F(DialogScreens, TheLauncherShowsItsPictureAtItsOwnSizeFromTheProgramFolder
     EXPECT_EQ(s.At(at.x + 180, at.y + 100), 0xFF336699u);
     EXPECT_EQ(s.At(at.x + 100, at.y + 100), 0xFFFFFF00u);
     EXPECT_EQ(s.At(at.x + 100, at.y + 203), kFace);
+}
+
+}  // namespace
+
+namespace {
+
+// Every kind of message box, drawn by the dialog runtime: its text and button labels are the
+// pixels the runtime draws for the same texts in a dialog of its own (so the box uses the dialog
+// font, not the X server's core fonts), and its controls stand where the layout puts them.
+class MessageBoxScreens : public DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        platform::SetMessageBoxObserver(nullptr);
+    }
+};
+
+void NoProc(Dialog&, platform::DialogMessage, int id, platform::Notify) {}
+
+TEST_F(MessageBoxScreens, EachKindShowsItsJapaneseTextAndButtonsInTheDialogFont) {
+    struct Kind {
+        const char* name;
+        platform::MessageIcon icon;
+        platform::MessageButtons buttons;
+        const char* text;
+    };
+    const Kind kinds[] = {
+        {"question", platform::MessageIcon::Question, platform::MessageButtons::YesNo, "ランキングを初期化しますか。"},
+        {"information", platform::MessageIcon::Information, platform::MessageButtons::Ok, "設定を保存しました。"},
+        {"warning", platform::MessageIcon::Exclamation, platform::MessageButtons::OkCancel, "すでに起動しています。"},
+        {"error", platform::MessageIcon::Error, platform::MessageButtons::Ok,
+         "レジストリキーを開けません。\n設定を保存できませんでした。"},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        platform::MessageBoxRequest request{nullptr, kWindowTitle, kind.text, kind.icon, kind.buttons, false};
+        Shot box;
+        {
+            DialogUser user;
+            TakeShot(user.In(kWindowTitle), std::string("box_") + kind.name + ".png", box).Key(SDLK_ESCAPE);
+            user.Install();
+            platform::ShowMessageBox(request);
+            ASSERT_TRUE(user.finished());
+        }
+        CheckShot(box);
+
+        // The same texts and buttons in a dialog of the runtime's own, without the icon.
+        platform::MessageBoxLayout layout;
+        platform::LayOutMessageBox(request, layout);
+        std::vector<platform::DialogControl> same;
+        for (const platform::DialogControl& c : layout.controls)
+            if (c.kind != ControlKind::Icon) same.push_back(c);
+        platform::DialogTemplate reference = layout.resource;
+        reference.title = "reference";
+        reference.controls = same;
+        Shot drawn;
+        {
+            DialogUser user;
+            TakeShot(user, std::string("box_") + kind.name + "_reference.png", drawn).Do([](Dialog& d) { d.End(2); });
+            user.Install();
+            platform::RunModalDialog(reference, NoProc, nullptr);
+            ASSERT_TRUE(user.finished());
+        }
+        Screen a, b;
+        ASSERT_TRUE(platform::LoadImageFile(box.path, a.image));
+        ASSERT_TRUE(platform::LoadImageFile(drawn.path, b.image));
+        ASSERT_EQ(a.image.width, b.image.width);
+        ASSERT_EQ(a.image.height, b.image.height);
+        int compared = 0;
+        for (const auto& [control, r] : box.controls) {
+            if (control.kind == ControlKind::Icon) continue;
+            // Inside the frames: the default button's edge differs, its face and label do not.
+            platform::PixelRect inner = control.kind == ControlKind::Label ? r : platform::PixelRect{r.x + 3, r.y + 3, r.width - 6, r.height - 6};
+            EXPECT_GT(a.Count(inner, Dark), 20) << (control.text ? control.text : "");
+            for (int y = inner.y; y < inner.y + inner.height; ++y)
+                for (int x = inner.x; x < inner.x + inner.width; ++x, ++compared)
+                    ASSERT_EQ(a.At(x, y), b.At(x, y)) << control.text << " at " << x << ", " << y;
+        }
+        EXPECT_GT(compared, 2000);
+    }
 }
 
 }  // namespace

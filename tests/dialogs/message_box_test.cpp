@@ -2,12 +2,16 @@
 // may do.
 #include <SDL.h>
 
+#include <cstring>
+
 #include "services/frame.h"
 #include "services/settings_io.h"
 #include "app/launcher.h"
 #include "dialog_fixture.h"
 #include "dialog_user.h"
 #include "platform/dialog_message_box.h"
+#include "platform/window.h"
+#include "x11_close.h"
 
 using namespace dialog_test;
 using platform::Dialog;
@@ -198,6 +202,25 @@ TEST_F(RankingReset, OnlyYesInTheRealBoxResets) {
             ExpectUntouched();
         }
     }
+}
+
+// Under an X server: the real question box closed by its window's close button.
+TEST_F(RankingReset, TheQuestionClosedByTheWindowManagerResetsNothing) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) {
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        driver = SDL_GetCurrentVideoDriver();
+        if (!driver || std::strcmp(driver, "x11") != 0) GTEST_SKIP() << "needs an X server";
+    }
+    platform::SetMessageBoxObserver(nullptr);
+    bool sent = false;
+    DialogUser user;
+    user.In(kSettingsTitle).Click(kIdReset);
+    user.In(kWindowTitle).Do([&sent](Dialog& d) { sent = d.window() && SendWindowManagerClose(d.window()->sdl()); });
+    user.In(kSettingsTitle).Key(SDLK_ESCAPE);
+    Run(user);
+    EXPECT_TRUE(sent);
+    ExpectUntouched();
 }
 
 }  // namespace
