@@ -117,6 +117,14 @@ public:
     virtual void Render(int16_t* out, uint32_t frames) = 0;
     virtual bool IsNull() const = 0;
 
+    // The sound card's comings and goings: devices lost, opened again, and whether one plays now.
+    struct DeviceCounts {
+        uint32_t lost = 0;
+        uint32_t reopened = 0;
+        bool open = false;
+    };
+    virtual DeviceCounts deviceCounts() const { return {}; }
+
     // The output went away: every buffer reports lost until restored.
     void MarkAllLost();
     size_t BufferCount() const;
@@ -134,5 +142,10 @@ void UseNullAudio(const std::string& captureWavPath);
 void UseDeviceAudio();
 bool NullAudioChosen();
 std::unique_ptr<AudioMixer> OpenAudio();
+
+// Tests: while set, the sound card is gone (the open device is lost, opening fails); and how
+// long the device keeper waits after a failed open.
+void SimulateAudioDeviceGoneForTesting(bool gone);
+void SetAudioDeviceRetryForTesting(int milliseconds);
 
 }  // namespace platform
