@@ -113,4 +113,11 @@ void BuildDialogFrame(Dialog::State& state);
 // Key presses act on the dialog directly (focus, Enter, Esc, mnemonics, lists).
 void HandleKeyDown(Dialog::State& state, const SDL_KeyboardEvent& key);
 
+// Pads: opened while any dialog runs, followed as they come and go; a button press acts on the
+// dialog in front like the matching key.
+void OpenDialogPads();
+void CloseDialogPads();
+void NotePadDevice(const SDL_Event& event);
+void HandlePadButton(Dialog::State& state, int button);
+
 }  // namespace platform

@@ -83,6 +83,7 @@ bool ForThisDialog(const Dialog::State& s, const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: return e.button.windowID == id || e.button.windowID == 0;
     case SDL_QUIT: return true;
+    case SDL_CONTROLLERBUTTONDOWN: return true;  // pads belong to whichever dialog is in front
     default: return false;
     }
 }
@@ -120,6 +121,7 @@ void ReadInput(Dialog::State& s) {
             }
             break;
         case SDL_KEYDOWN: HandleKeyDown(s, e.key); break;
+        case SDL_CONTROLLERBUTTONDOWN: HandlePadButton(s, e.cbutton.button); break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) CloseBoxPressed(s);
             if (e.window.event == SDL_WINDOWEVENT_LEAVE) s.mouseInside = false;
@@ -141,6 +143,7 @@ void NoteOwnerEvent(Dialog::State& s, const SDL_Event& e) {
 }
 
 void Take(Dialog::State& s, const SDL_Event& e) {
+    NotePadDevice(e);
     if (ForThisDialog(s, e)) s.pending.push_back(e);
     else NoteOwnerEvent(s, e);
 }
@@ -428,6 +431,13 @@ void Dialog::PressKey(int keycode, int modifiers) {
     e.key.state = SDL_RELEASED;
     state_->PushEvent(e);
 }
+void Dialog::PressPadButton(int button) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = static_cast<Uint8>(button);
+    e.cbutton.state = SDL_PRESSED;
+    state_->PushEvent(e);
+}
 void Dialog::CloseBox() {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -467,8 +477,14 @@ namespace {
 std::vector<Dialog*> runningDialogs;
 
 struct Running {
-    explicit Running(Dialog& dialog) { runningDialogs.push_back(&dialog); }
-    ~Running() { runningDialogs.pop_back(); }
+    explicit Running(Dialog& dialog) {
+        if (runningDialogs.empty()) OpenDialogPads();
+        runningDialogs.push_back(&dialog);
+    }
+    ~Running() {
+        runningDialogs.pop_back();
+        if (runningDialogs.empty()) CloseDialogPads();
+    }
     Running(const Running&) = delete;
     Running& operator=(const Running&) = delete;
 };

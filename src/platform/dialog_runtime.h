@@ -111,6 +111,8 @@ public:
     // An SDL key code with SDL key modifiers; down and up.
     void PressKey(int keycode, int modifiers = 0);
     void CloseBox();
+    // A pad button by SDL's game controller number (SDL_CONTROLLER_BUTTON_A, ...).
+    void PressPadButton(int button);
     // Frames drawn so far, the control under the mouse with its tooltip shown (0 when none), the
     // focused control (0 when none), whether a drop-down list is open.
     uint64_t frame() const;

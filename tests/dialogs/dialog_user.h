@@ -29,6 +29,14 @@ public:
                           }});
         return *this;
     }
+    // A step for whichever dialog is in front then.
+    DialogUser& Anywhere(Action action) {
+        steps_.push_back({"", [action](platform::Dialog& d) {
+                              action(d);
+                              return true;
+                          }});
+        return *this;
+    }
     DialogUser& WaitUntil(Condition condition) {
         steps_.push_back({title_, std::move(condition)});
         return *this;
