@@ -3,6 +3,7 @@
 // Japanese text the dialog font can draw.
 #include <SDL.h>
 
+#include <deque>
 #include <filesystem>
 
 #include "app/launcher.h"
@@ -238,9 +239,15 @@ TEST_F(MessageBoxScreens, EachKindShowsItsJapaneseTextAndButtonsInTheDialogFont)
         SCOPED_TRACE(kind.name);
         platform::MessageBoxRequest request{nullptr, kWindowTitle, kind.text, kind.icon, kind.buttons, false};
         Shot box;
+        std::deque<std::string> texts;
         {
             DialogUser user;
-            TakeShot(user.In(kWindowTitle), std::string("box_") + kind.name + ".png", box).Key(SDLK_ESCAPE);
+            TakeShot(user.In(kWindowTitle), std::string("box_") + kind.name + ".png", box).Do([&box, &texts](Dialog&) {
+                // The box's table and texts go with it: the shot keeps copies.
+                for (auto& [control, r] : box.controls)
+                    if (control.text) control.text = texts.emplace_back(control.text).c_str();
+            });
+            user.Key(SDLK_ESCAPE);
             user.Install();
             platform::ShowMessageBox(request);
             ASSERT_TRUE(user.finished());
