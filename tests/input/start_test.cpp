@@ -6,6 +6,7 @@
 
 #include "services/debug_log.h"
 #include "input_fixture.h"
+#include "platform/registry_store.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -86,6 +87,26 @@ TEST_F(InputLogTest, PadsAndJoysticksComingAndGoingAreLoggedByName) {
     InputQuery(INPUT_POLL);
     EXPECT_EQ(TakeLog(), ShiftJis({"ゲームパッドが接続されました：Late Pad", "ジョイスティックが接続されました：Virtual Joystick",
                                    "ゲームパッドが外されました：Late Pad", "ジョイスティックが外されました：Virtual Joystick"}));
+}
+
+// Pad layouts in gamecontrollerdb.txt beside the settings are read at start-up.
+TEST_F(InputLogTest, APadLayoutFileBesideTheSettingsIsRead) {
+    platform::SetRegistryDatabasePath((folder / "registry.sqlite3").string());
+    {
+        std::ofstream db(folder / "gamecontrollerdb.txt");
+        db << "# two pads\n"
+              "03000000aaaa0000bbbb000000010000,Test Pad One,a:b0,b:b1,start:b7,leftx:a0,lefty:a1,platform:Linux,\n"
+              "03000000aaaa0000cccc000000010000,Test Pad Two,a:b1,b:b2,start:b9,leftx:a0,lefty:a1,platform:Linux,\n";
+    }
+    Start(false);
+    std::vector<std::string> log = TakeLog();
+    platform::SetRegistryDatabasePath("");
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(log[3], platform::Utf8ToShiftJis("ゲームパッドの定義を読み込みました：" + (folder / "gamecontrollerdb.txt").string() + " (2件)"));
+    char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString("03000000aaaa0000cccc000000010000"));
+    ASSERT_NE(mapping, nullptr);
+    EXPECT_NE(std::string(mapping).find("Test Pad Two"), std::string::npos);
+    SDL_free(mapping);
 }
 
 TEST_F(InputLogTest, KeyboardOnlySettingLogsItsModeAndReleasesNothing) {
