@@ -52,7 +52,10 @@ bool ParseArguments(int argc, char** argv, RunnerOptions& o) {
         };
         std::string v;
         if (a == "--") {
-            for (int j = i + 1; j < argc; ++j) o.commandLine += (j > i + 1 ? " " : "") + std::string(argv[j]);
+            for (int j = i + 1; j < argc; ++j) {
+                if (j > i + 1) o.commandLine += ' ';
+                o.commandLine += argv[j];
+            }
             return true;
         } else if (a == "--dir") {
             if (!value(o.dir)) return false;

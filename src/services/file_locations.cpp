@@ -1,9 +1,11 @@
 #include "services/file_locations.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -30,26 +32,51 @@ std::string Join(const std::string& folder, const char* name) {
 
 bool HoldsData(const std::string& folder) { return IsFile(Join(folder, kDataMarker)); }
 
-// An XDG base folder: the variable when it holds an absolute path (the specification ignores
-// relative ones), else the default below the home folder.
+// Absolute, with links and dot folders resolved when the folder exists: start-up changes the
+// working folder, and "../share" must be taken from where the program really is.
+std::string Absolute(const std::string& path) {
+    const std::string& given = path.empty() ? std::string(".") : path;
+    char resolved[PATH_MAX];
+    if (realpath(given.c_str(), resolved)) return resolved;
+    if (given[0] == '/') return given;
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd)) return given;
+    return Join(cwd, given.c_str());
+}
+
+std::string ParentOf(const std::string& folder) {
+    std::string::size_type slash = folder.find_last_of('/');
+    if (slash == std::string::npos || slash == 0) return "/";
+    return folder.substr(0, slash);
+}
+
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return home;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/')
+        return entry->pw_dir;
+    return "/tmp";
+}
+
+// An XDG base folder: the variable when it holds an absolute path (relative ones are to be
+// ignored), else the usual default below the home folder.
 std::string XdgFolder(const char* variable, const char* defaultBelowHome) {
     const char* value = std::getenv(variable);
     if (value && value[0] == '/') return value;
-    const char* home = std::getenv("HOME");
-    std::string base = home && home[0] ? home : "/tmp";
-    return Join(base, defaultBelowHome);
+    return Join(HomeFolder(), defaultBelowHome);
 }
 
 }  // namespace
 
 const FileLocations& ResolveFileLocations(const std::string& programFolder) {
     FileLocations found;
-    const std::string& program = programFolder.empty() ? std::string(".") : programFolder;
-    std::string installed = Join(program, "../share/kestovar");
+    const std::string program = Absolute(programFolder);
+    const std::string prefix = ParentOf(program);
+    const std::string installed = Join(prefix, "share/kestovar");
     const char* dataDir = std::getenv("KESTOVAR_DATA_DIR");
     if (HoldsData(program)) found.dataFolder = program;
     else if (HoldsData(installed)) found.dataFolder = installed;
-    else if (dataDir && dataDir[0] && HoldsData(dataDir)) found.dataFolder = dataDir;
+    else if (dataDir && dataDir[0] && HoldsData(dataDir)) found.dataFolder = Absolute(dataDir);
     // Nowhere: the program's folder, so a missing file gives the messages it always gave.
     else found.dataFolder = program;
 
@@ -66,7 +93,7 @@ const FileLocations& ResolveFileLocations(const std::string& programFolder) {
     }
     // Catalogs: the build tree keeps them beside the program, an installation in share/locale.
     std::string beside = Join(program, "locale");
-    found.localeFolder = IsFolder(beside) ? beside : Join(program, "../share/locale");
+    found.localeFolder = IsFolder(beside) ? beside : Join(prefix, "share/locale");
     current = found;
     return current;
 }

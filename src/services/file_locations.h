@@ -14,7 +14,9 @@ struct FileLocations {
     std::string localeFolder;      // compiled catalogs: LANG/LC_MESSAGES/kestovar.mo below it
 };
 
-// Decided once at start-up from the program's folder and the environment.
+// Decided once at start-up from the program's folder (absolute, or relative to the working folder)
+// and the environment; every folder decided is absolute, so changing the working folder later
+// leaves them valid.
 const FileLocations& ResolveFileLocations(const std::string& programFolder);
 // The locations decided last (before that: everything relative to the working folder).
 const FileLocations& CurrentFileLocations();

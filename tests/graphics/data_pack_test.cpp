@@ -33,6 +33,13 @@ std::string Lookup(const TempDir& dir, const std::vector<uint8_t>& bytes, const 
     return std::string(reinterpret_cast<const char*>(data.get()), size);
 }
 
+// "E1" ... "E9"; appended rather than concatenated, which GCC 12 at -O3 misreads as overlapping.
+std::string EntryName(int length) {
+    std::string name = "E";
+    name += std::to_string(length);
+    return name;
+}
+
 // Offset of the first directory entry's size field in a pack whose first name has `nameLength` bytes.
 size_t FirstSizeField(size_t nameLength) { return 11 + 4 + 1 + nameLength; }
 
@@ -40,12 +47,12 @@ TEST(ReadPackEntry, ReadsEntriesBackUnscrambledForEveryLengthModFour) {
     TempDir dir;
     std::vector<PackEntry> entries;
     for (int length = 1; length <= 9; ++length)
-        entries.push_back({"E" + std::to_string(length), Bytes(std::string("abcdefghi").substr(0, length))});
+        entries.push_back({EntryName(length), Bytes(std::string("abcdefghi").substr(0, length))});
     const std::vector<uint8_t> pack = MakePack(entries);
     // Stored scrambled: the plain text is nowhere in the file.
     EXPECT_EQ(std::search(pack.begin(), pack.end(), entries[8].data.begin(), entries[8].data.end()), pack.end());
     for (int length = 1; length <= 9; ++length)
-        EXPECT_EQ(Lookup(dir, pack, ("E" + std::to_string(length)).c_str()), std::string("abcdefghi").substr(0, length));
+        EXPECT_EQ(Lookup(dir, pack, EntryName(length).c_str()), std::string("abcdefghi").substr(0, length));
 }
 
 TEST(ReadPackEntry, MatchesWholeNamesOnlyAndTakesTheFirstOfDuplicates) {
