@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/window.h"
+#include "services/translation.h"
 
 namespace platform {
 
@@ -21,8 +22,9 @@ struct ButtonChoice {
 
 std::vector<ButtonChoice> ButtonsOf(MessageButtons buttons) {
     switch (buttons) {
-    case MessageButtons::OkCancel: return {{"OK", MessageResult::Ok}, {"キャンセル", MessageResult::Cancel}};
-    case MessageButtons::YesNo: return {{"はい(&Y)", MessageResult::Yes}, {"いいえ(&N)", MessageResult::No}};
+    // TRANSLATORS: message box buttons; "&" marks the key letter.
+    case MessageButtons::OkCancel: return {{"OK", MessageResult::Ok}, {Tr("キャンセル"), MessageResult::Cancel}};
+    case MessageButtons::YesNo: return {{Tr("はい(&Y)"), MessageResult::Yes}, {Tr("いいえ(&N)"), MessageResult::No}};
     case MessageButtons::Ok: break;
     }
     return {{"OK", MessageResult::Ok}};
