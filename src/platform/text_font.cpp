@@ -61,8 +61,9 @@ struct MeasuringFonts {
 
 }  // namespace
 
-int MeasureTextWidth(const std::string& utf8, int pixelHeight) {
-    if (utf8.empty() || !EnsureTtf()) return 0;
+// The face at a pixel height for measuring, opened once per face and height.
+static TTF_Font* MeasuringFont(int pixelHeight) {
+    if (!EnsureTtf()) return nullptr;
     static MeasuringFonts measuring;
     const std::string file = FindTextFontFile();
     if (file != measuring.file) {
@@ -77,19 +78,19 @@ int MeasureTextWidth(const std::string& utf8, int pixelHeight) {
         if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
         it = measuring.fonts.emplace(pixelHeight, font).first;
     }
+    return it->second;
+}
+
+int MeasureTextWidth(const std::string& utf8, int pixelHeight) {
+    TTF_Font* font = utf8.empty() ? nullptr : MeasuringFont(pixelHeight);
     int w = 0, h = 0;
-    if (!it->second || TTF_SizeUTF8(it->second, utf8.c_str(), &w, &h) != 0) return 0;
+    if (!font || TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0) return 0;
     return w;
 }
 
 int TextLineHeight(int pixelHeight) {
-    if (!EnsureTtf()) return pixelHeight;
-    const std::string file = FindTextFontFile();
-    TTF_Font* font = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), pixelHeight);
-    if (!font) return pixelHeight;
-    const int skip = TTF_FontLineSkip(font);
-    TTF_CloseFont(font);
-    return skip;
+    TTF_Font* font = MeasuringFont(pixelHeight);
+    return font ? TTF_FontLineSkip(font) : pixelHeight;
 }
 
 struct TextFont::GlyphCache {

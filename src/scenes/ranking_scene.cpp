@@ -39,7 +39,7 @@ const ShownText kNote = N_(
     "※ステージの最後に得られたボーナススコアのうち、残り時間によるボーナスと、残りライフ\r\n"
     "　によるボーナスの合計が、ランキングの対象になります。\r\n"
     "　より速く、より体力を残してクリアすることで、ランキングの順位を上げることができます。");
-// "ステージ 1" .. "ステージ 3", made once.
+// "ステージ 1" .. "ステージ 3", made on entering the screen.
 std::string stageNames[kStageCount];
 
 PlayStartRecord playStart;
@@ -54,13 +54,12 @@ void Enter() {
     LoadPictureSet(kRankingPictureSet, false);
     r.course = 1;
     r.selectableStages = CountSelectableStages(r.course);
+    // Made on every entry: the language may have been chosen anew since the last one.
     for (int s = 0; s < kStageCount; ++s) {
-        if (stageNames[s].empty()) {
-            char text[32];
-            // TRANSLATORS: the stage's name over its ranking table, medium font, 100 pixels.
-            std::snprintf(text, sizeof text, Tr("ステージ %d"), s + 1);
-            stageNames[s] = text;
-        }
+        char text[64];
+        // TRANSLATORS: the stage's name over its ranking table, medium font, 100 pixels.
+        std::snprintf(text, sizeof text, Tr("ステージ %d"), s + 1);
+        stageNames[s] = text;
     }
 }
 
