@@ -38,11 +38,12 @@ constexpr int kButtonCount = 16;
 // Button 1's list is 1006; buttons 2-16 have 1008-1022.
 constexpr int ComboId(int button) { return button == 0 ? 1006 : 1007 + button; }
 
+// TRANSLATORS: labels before the button lists, 34 dialog units (about 51 pixels in English).
 constexpr const char* kButtonLabels[kButtonCount] = {
     N_("ボタン1:"), N_("ボタン2:"), N_("ボタン3:"), N_("ボタン4:"), N_("ボタン5:"), N_("ボタン6:"), N_("ボタン7:"), N_("ボタン8:"),
     N_("ボタン9:"), N_("ボタン10:"), N_("ボタン11:"), N_("ボタン12:"), N_("ボタン13:"), N_("ボタン14:"), N_("ボタン15:"), N_("ボタン16:")};
 
-constexpr size_t kControlCount = 1 + 2 * kButtonCount + 7 + 1 + 3 + 2;
+constexpr size_t kControlCount = 1 + 2 * kButtonCount + 7 + 1 + 2 + 3;
 
 constexpr std::array<DialogControl, kControlCount> MakeSettingsControls() {
     std::array<DialogControl, kControlCount> t{};
@@ -64,12 +65,13 @@ constexpr std::array<DialogControl, kControlCount> MakeSettingsControls() {
     t[n++] = {kIdDebugWrite, ControlKind::AutoCheckBox,
               N_("デバッグログを出力する(&D) … 製作元へ報告を行う場合に資料となります(起動が遅くなります)"), 8, 225, 304, 10};
     t[n++] = {platform::kNoControlId, ControlKind::SunkenLabel, N_("各オプションの利用方法は、付属のドキュメントを参照して下さい。"), 202, 164, 110, 33};
+    // TRANSLATORS: the label before the language list, right of the window switch, 38 dialog
+    // units (about 57 pixels in English).
+    t[n++] = {platform::kNoControlId, ControlKind::Label, N_("言語:"), 202, 153, 38, 8};
+    t[n++] = {kIdLanguage, ControlKind::DropDownList, nullptr, 242, 151, 70, 12};
     t[n++] = {kIdOk, ControlKind::DefaultPushButton, "OK", 93, 238, 49, 12};
     t[n++] = {kIdCancel, ControlKind::PushButton, N_("キャンセル"), 145, 238, 49, 12};
     t[n++] = {kIdResetRanking, ControlKind::PushButton, N_("ランキング初期化(&E)"), 198, 238, 114, 12};
-    // TRANSLATORS: the label before the language list, bottom left, 24 dialog units (about 36 pixels).
-    t[n++] = {platform::kNoControlId, ControlKind::Label, N_("言語:"), 8, 240, 24, 8};
-    t[n++] = {kIdLanguage, ControlKind::DropDownList, nullptr, 33, 238, 56, 40};
     return t;
 }
 
