@@ -9,6 +9,7 @@
 #include "platform/dialog_internal.h"
 #include "platform/image_file.h"
 #include "platform/system_info.h"
+#include "services/settings_io.h"
 #include "services/translation.h"
 
 using namespace dialog_test;
@@ -139,6 +140,58 @@ TEST_F(DialogsInEnglish, EveryLabelFitsItsControlAndShowsWhole) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     std::filesystem::create_directories("dialog_screens");
     EXPECT_EXIT(ShowBothInEnglish(), ::testing::ExitedWithCode(0), "");
+}
+
+class LanguageSetting : public DialogTest {
+protected:
+    void Store(const std::string& text) {
+        auto key = platform::RegistryStore::OpenKey(registryPath, kRegistryKeyPath);
+        ASSERT_TRUE(key);
+        key->Set("language", platform::kRegSz,
+                 std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.c_str()), text.size() + 1));
+        key->Close();
+    }
+};
+
+// Each language named in itself; the choice is stored for the next start and changes nothing
+// shown now.
+TEST_F(LanguageSetting, TheListNamesEachLanguageInItselfAndOkStoresTheChoice) {
+    Store("ja");
+    ASSERT_TRUE(ReadSettingsAtStartup("/k"));
+    EXPECT_STREQ(Settings.language, "ja");
+    std::vector<std::string> entries;
+    int selected = -1;
+    DialogUser user;
+    user.In("設定 - KESTOVAR")
+        .Do([&](Dialog& d) {
+            for (int k = 0; k < d.ComboCount(1040); ++k) entries.push_back(d.ComboEntry(1040, k));
+            selected = d.ComboSelection(1040);
+        })
+        .Choose(1040, 2)
+        .Click(platform::kIdOk);
+    user.Install();
+    user.frameBudget = 5000;
+    RunSettingsDialog(nullptr);
+    EXPECT_TRUE(user.finished());
+    EXPECT_EQ(entries, (std::vector<std::string>{"自動", "日本語", "English"}));
+    EXPECT_EQ(selected, 1);
+    auto stored = Stored("language");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->type, platform::kRegSz);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stored->data.data())), "en");
+    EXPECT_STREQ(Settings.language, "en");
+    EXPECT_STREQ(Tr("設定を保存しました。"), "設定を保存しました。");
+}
+
+// Anything but a language code follows the environment, and never overruns the setting.
+TEST_F(LanguageSetting, AStoredValueThatIsNoLanguageCodeFollowsTheEnvironment) {
+    for (const std::string& bad : {std::string("../../etc"), std::string("en;rm"), std::string(200, 'e'), std::string("")}) {
+        SCOPED_TRACE(bad);
+        std::snprintf(Settings.language, sizeof Settings.language, "%s", "en");
+        Store(bad);
+        ASSERT_TRUE(ReadSettingsAtStartup("/k"));
+        EXPECT_STREQ(Settings.language, "");
+    }
 }
 
 }  // namespace
