@@ -48,6 +48,7 @@ constexpr size_t kControlCount = 1 + 2 * kButtonCount + 7 + 1 + 2 + 3;
 constexpr std::array<DialogControl, kControlCount> MakeSettingsControls() {
     std::array<DialogControl, kControlCount> t{};
     size_t n = 0;
+    // TRANSLATORS: the settings dialog's frame around the button lists, 305 dialog units wide.
     t[n++] = {platform::kNoControlId, ControlKind::GroupBox, N_("ジョイスティック/ゲームパッドのボタンの割り当て"), 7, 7, 305, 143};
     for (int b = 0; b < kButtonCount; ++b) {
         // Buttons 1-8 in the left column, 9-16 in the right, one row every 15 units.
@@ -56,6 +57,8 @@ constexpr std::array<DialogControl, kControlCount> MakeSettingsControls() {
         t[n++] = {platform::kNoControlId, ControlKind::Label, kButtonLabels[b], column ? 181 : 17, y, 34, 8};
         t[n++] = {ComboId(b), ControlKind::DropDownList, nullptr, column ? 216 : 53, y - 2, 91, 12};
     }
+    // TRANSLATORS: check boxes of the settings dialog: the first four 190 dialog units wide (about
+    // 270 pixels of text in English), the last three 304; "&" marks the key letter.
     t[n++] = {kIdWindowed, ControlKind::AutoCheckBox, N_("ウィンドウモード(&W) … ゲーム中はF1キーで切替え"), 8, 157, 190, 10};
     t[n++] = {kIdNoSE, ControlKind::AutoCheckBox, N_("DirectSoundを利用しない(&S)"), 8, 168, 190, 10};
     t[n++] = {kIdNoBGM, ControlKind::AutoCheckBox, N_("BGMを利用しない(&B)"), 8, 179, 190, 10};
@@ -64,6 +67,7 @@ constexpr std::array<DialogControl, kControlCount> MakeSettingsControls() {
     t[n++] = {kIdCpuIdle, ControlKind::AutoCheckBox, N_("CPUパワーに余裕がある場合に、CPU使用率を下げる(&C)"), 8, 213, 304, 10};
     t[n++] = {kIdDebugWrite, ControlKind::AutoCheckBox,
               N_("デバッグログを出力する(&D) … 製作元へ報告を行う場合に資料となります(起動が遅くなります)"), 8, 225, 304, 10};
+    // TRANSLATORS: a framed note right of the check boxes, three lines of 110 dialog units.
     t[n++] = {platform::kNoControlId, ControlKind::SunkenLabel, N_("各オプションの利用方法は、付属のドキュメントを参照して下さい。"), 202, 164, 110, 33};
     // TRANSLATORS: the label before the language list, right of the window switch, 38 dialog
     // units (about 57 pixels in English).
@@ -78,6 +82,7 @@ constexpr std::array<DialogControl, kControlCount> MakeSettingsControls() {
 constexpr std::array<DialogControl, kControlCount> kSettingsControls = MakeSettingsControls();
 
 const platform::TooltipEntry kSettingsTips[] = {
+    // TRANSLATORS: tooltips of the settings dialog; they wrap by themselves.
     {kIdWindowed, N_("ウィンドウモードで起動します。チェックを外しておくと、フルスクリーンモードで起動します")},
     {kIdNoDirectInput, N_("DirectInputを利用せず、キーボードでゲームを操作します。ゲームパッドがうまく動かない場合に利用します")},
     {kIdNoSE, N_("効果音を再生しません。起動ロゴの表示前後に止まってしまう場合に利用します")},
@@ -109,6 +114,7 @@ const platform::TooltipEntry kSettingsTips[] = {
 };
 
 // The three entries of every button list and the roles they stand for.
+// TRANSLATORS: the entries of the button lists, 91 dialog units wide (about 110 pixels of text).
 constexpr const char* kRoleEntries[] = {N_("割り当てなし"), N_("ショット/決定"), N_("ポーズ/キャンセル")};
 constexpr uint8_t kRoleOfEntry[] = {0, 1, 3};
 

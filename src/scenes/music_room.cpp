@@ -19,8 +19,9 @@ MusicRoomState musicRoomState;
 
 namespace {
 
-// TRANSLATORS: the music room's comment on a tune, in the lower window: medium font, at most
-// 8 lines of 560 pixels; "\n" breaks the lines, nothing breaks them for you.
+// TRANSLATORS: the music room's comment on a tune, in the lower window: medium font, lines of
+// 538 pixels at most, 6 lines in English (7 in Japanese); "\n" breaks the lines, nothing breaks
+// them for you.
 const ShownText kComments[kMusicTrackCount] = {
     N_(
     "オープニング画面の曲です。\n\nゲームの始まりということで、旅立つ前の期待や不安というものを\nイメージしました。\n"

@@ -33,7 +33,7 @@ constexpr uint32_t kWhite = 0x00FFFFFFu;
 
 // TRANSLATORS: the ranking screen's help line, bottom of the screen, medium font, 636 pixels.
 const ShownText kHelp = N_("↑↓で選び、SHOTキーで選択中のステージから開始。キャンセルでタイトルへ戻る。");
-// TRANSLATORS: the note under the ranking table, small font (12 pixels), three lines of 580 pixels
+// TRANSLATORS: the note under the ranking table, small font (12 pixels), three lines of 590 pixels
 // at most; "\r\n" breaks the lines.
 const ShownText kNote = N_(
     "※ステージの最後に得られたボーナススコアのうち、残り時間によるボーナスと、残りライフ\r\n"

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "platform/system_info.h"
@@ -42,6 +43,8 @@ const ChoiceCase kCases[] = {
     {"SettingJapaneseOverridesLanguageEnglish", "en", nullptr, "en_US.UTF-8", kLanguageJapanese, true, false},
     {"NoCatalogInstalled", "en", nullptr, nullptr, kLanguageEnglish, false, false},
 };
+
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
 
 void Set(const char* name, const char* value) {
     if (value) setenv(name, value, 1);

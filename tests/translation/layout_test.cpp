@@ -156,6 +156,32 @@ void ExpectFitsIn(const std::string& language, int (*check)()) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// A text without Japanese breaks between words: every word whole, no line wider than the area
+// unless one word alone is, the forced breaks kept.
+TEST(DialogueWrapping, TextWithoutJapaneseBreaksBetweenWords) {
+    const std::string text = "So I've become the virus-removal program \"Virus Crusher\" and slipped into the server.\r\n"
+                             "Okay. That much I know. Supercalifragilisticexpialidocious!";
+    for (int width : {486, 200, 120}) {
+        SCOPED_TRACE(width);
+        const std::string wrapped = WrapDialogueText(text.c_str(), width, kMedium);
+        std::string joined;
+        for (const std::string& line : Lines(wrapped)) {
+            if (line.find(' ') != std::string::npos) {
+                EXPECT_LE(platform::MeasureTextWidth(line, kMedium), width) << line;
+            }
+            EXPECT_FALSE(line.empty());
+            EXPECT_NE(line.front(), ' ');
+            EXPECT_NE(line.back(), ' ');
+            joined += (joined.empty() ? "" : " ") + line;
+        }
+        // Only blanks became line breaks.
+        std::string flat = text;
+        flat.replace(flat.find("\r\n"), 2, " ");
+        EXPECT_EQ(joined, flat);
+        EXPECT_NE(wrapped.find("server.\r\nOkay."), std::string::npos);
+    }
+}
+
 TEST(CatalogLayout, TheBuildHasTheEnglishCatalog) {
     const std::vector<std::string> languages = Languages();
     EXPECT_NE(std::find(languages.begin(), languages.end(), "en"), languages.end());
