@@ -7,6 +7,6 @@ foreach(script ${E2E_TESTS})
            COMMAND ${Python3_EXECUTABLE} ${script} $<TARGET_FILE_DIR:kestovar-headless>
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(e2e_${name} PROPERTIES
-                       ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;PYTHONDONTWRITEBYTECODE=1"
+                       ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;PYTHONDONTWRITEBYTECODE=1;LC_ALL=C;LANGUAGE="
                        TIMEOUT 600)
 endforeach()

@@ -8,6 +8,7 @@
 #include "services/frame.h"
 #include "platform/dialog_runtime.h"
 #include "version.h"
+#include "services/translation.h"
 
 using platform::ControlKind;
 using platform::Dialog;
@@ -31,15 +32,18 @@ constexpr const char* kFileVersion = KESTOVAR_STRINGIZE(KESTOVAR_VERSION_MAJOR) 
 // the picture build.
 const DialogControl kLauncherControls[] = {
     {platform::kNoControlId, ControlKind::Bitmap, "kvlauncher", 19, 7, 114, 133},
-    {kIdStart, ControlKind::DefaultPushButton, "スタート(&S)", 7, 145, 45, 13},
-    {kIdSettings, ControlKind::PushButton, "設定(&O)...", 53, 145, 45, 13},
-    {kIdQuit, ControlKind::PushButton, "終了(&X)", 99, 145, 45, 13},
+    // TRANSLATORS: the launcher's buttons, 45 dialog units (about 68 pixels) wide; "&" marks the
+    // key letter.
+    {kIdStart, ControlKind::DefaultPushButton, N_("スタート(&S)"), 7, 145, 45, 13},
+    {kIdSettings, ControlKind::PushButton, N_("設定(&O)..."), 53, 145, 45, 13},
+    {kIdQuit, ControlKind::PushButton, N_("終了(&X)"), 99, 145, 45, 13},
 };
 
 const platform::TooltipEntry kLauncherTips[] = {
-    {kIdStart, "ゲームを開始します"},
-    {kIdSettings, "ジョイスティック/ゲームパッドの割り当てや、ゲームが動かない場合の各種調整を行います"},
-    {kIdQuit, "ゲームを開始せずに終了します"},
+    // TRANSLATORS: tooltips of the launcher's buttons; they wrap by themselves.
+    {kIdStart, N_("ゲームを開始します")},
+    {kIdSettings, N_("ジョイスティック/ゲームパッドの割り当てや、ゲームが動かない場合の各種調整を行います")},
+    {kIdQuit, N_("ゲームを開始せずに終了します")},
     {0, nullptr},
 };
 
@@ -50,10 +54,11 @@ struct VersionSuffix {
 const VersionSuffix kVersionSuffixes[] = {
     {"alpha", "α"},
     {"beta", "β"},
-    {"trial", " 体験版"},
-    {"Developing Version", "未完成ごめんなさい版"},
-    {"limited trial edition", " 先行体験版"},
-    {"trialbeta", " 試供版"},
+    // TRANSLATORS: the kind of build in the launcher's title.
+    {"trial", N_(" 体験版")},
+    {"Developing Version", N_("未完成ごめんなさい版")},
+    {"limited trial edition", N_(" 先行体験版")},
+    {"trialbeta", N_(" 試供版")},
 };
 
 const char* SuffixOf(const char* specialBuild) {
@@ -65,8 +70,12 @@ const char* SuffixOf(const char* specialBuild) {
 
 void LauncherProc(Dialog& dialog, DialogMessage message, int id, Notify) {
     if (message == DialogMessage::Init) {
+        // The log keeps the Japanese title; the window shows the player's.
         std::string title = LauncherTitle(kFileVersion, KESTOVAR_SPECIAL_BUILD);
-        if (!title.empty()) dialog.SetTitle(DebugLog(title));
+        if (!title.empty()) {
+            DebugLog(title);
+            dialog.SetTitle(LauncherTitle(kFileVersion, KESTOVAR_SPECIAL_BUILD, Tr));
+        }
         platform::AddTooltips(dialog, kLauncherTips);
         return;
     }
@@ -82,11 +91,15 @@ void LauncherProc(Dialog& dialog, DialogMessage message, int id, Notify) {
 
 const platform::DialogTemplate kLauncherDialog = {kWindowTitle, 151, 178, "ＭＳ Ｐゴシック", 9, kLauncherControls};
 
-std::string LauncherTitle(const char* fileVersion, const char* specialBuild) {
+std::string LauncherTitle(const char* fileVersion, const char* specialBuild, const char* (*say)(const char*)) {
     unsigned v[4];
     if (!fileVersion || std::sscanf(fileVersion, "%u,%u,%u,%u", &v[0], &v[1], &v[2], &v[3]) != 4) return {};
+    if (!say) say = [](const char* japanese) { return japanese; };
+    const char* suffix = SuffixOf(specialBuild);
+    // TRANSLATORS: the launcher's title: the version's four numbers, then the kind of build.
+    const char* format = say(N_("KESTOVAR ver.%u.%u%u.%02u%s 体験版"));
     char title[256];
-    std::snprintf(title, sizeof title, "KESTOVAR ver.%u.%u%u.%02u%s 体験版", v[0], v[1], v[2], v[3], SuffixOf(specialBuild));
+    std::snprintf(title, sizeof title, format, v[0], v[1], v[2], v[3], suffix == specialBuild ? suffix : say(suffix));
     return title;
 }
 

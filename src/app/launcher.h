@@ -13,8 +13,10 @@ int RunLauncher();
 void RunSettingsDialog(platform::Dialog* owner = nullptr);
 
 // The launcher's title from the version resource's FileVersion ("1, 1, 0, 45") and SpecialBuild
-// (null when absent); "" when FileVersion does not read as four numbers.
-std::string LauncherTitle(const char* fileVersion, const char* specialBuild);
+// (null when absent); "" when FileVersion does not read as four numbers. In Japanese unless `say`
+// translates (Tr).
+std::string LauncherTitle(const char* fileVersion, const char* specialBuild,
+                          const char* (*say)(const char*) = nullptr);
 
 // The two dialogs' resources.
 extern const platform::DialogTemplate kLauncherDialog;

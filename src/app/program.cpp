@@ -23,6 +23,8 @@
 #include "platform/system_info.h"
 #include "platform/window.h"
 #include "sound/sound.h"
+#include "scenes/dialogue.h"
+#include "services/translation.h"
 
 uint64_t framesRun = 0;
 
@@ -36,7 +38,8 @@ constexpr int kClientHeight = 480;
 bool quitPosted = false;
 
 void ShowStartupError(const char* text) {
-    platform::ShowMessageBox({nullptr, kWindowTitle, DebugLog(text), platform::MessageIcon::Error,
+    DebugLog(text);
+    platform::ShowMessageBox({nullptr, Tr(kWindowTitle), Tr(text), platform::MessageIcon::Error,
                               platform::MessageButtons::Ok, false});
 }
 
@@ -241,6 +244,8 @@ int RunProgram(ProgramOptions options) {
     if (!locations.dataFolder.empty() && chdir(locations.dataFolder.c_str()) != 0) {
         // Failures are ignored: the data files are then looked for where we are.
     }
+    // The player's language: the environment's at once (the box below), the setting's once read.
+    SetUpTranslation(locations.localeFolder, kLanguageAuto);
     // 3. The log switches count only as the whole command line.
     if (options.commandLine == "/D") debugLevel = 2;
     else if (options.commandLine == "/d") debugLevel = 1;
@@ -254,7 +259,7 @@ int RunProgram(ProgramOptions options) {
     if (!guard) {
         DebugLog("多重起動を検知しました。起動を中止します。");
         if (outcome == platform::SingleInstanceGuard::Outcome::OtherSilent)
-            platform::ShowMessageBox({nullptr, kWindowTitle, "すでに起動しています。", platform::MessageIcon::None,
+            platform::ShowMessageBox({nullptr, Tr(kWindowTitle), Tr("すでに起動しています。"), platform::MessageIcon::None,
                                       platform::MessageButtons::Ok, false});
         return 0;
     }
@@ -263,6 +268,8 @@ int RunProgram(ProgramOptions options) {
     // 7. Settings and the ranking.
     DebugLog("設定とスコアデータの読み出し");
     ReadSettingsAtStartup(options.programFile);
+    if (Settings.language[0] != '\0') SetUpTranslation(locations.localeFolder, Settings.language);
+    PrepareDialogueTexts();
 
     // 8. The settings dialog alone.
     DebugLog("引数チェック(/S)");
@@ -301,14 +308,14 @@ int RunProgram(ProgramOptions options) {
     // 12-14. The window.
     DebugLog("ウィンドウクラスを登録します");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        ShowStartupError("ウィンドウクラスの登録に失敗しました。");
+        ShowStartupError(N_("ウィンドウクラスの登録に失敗しました。"));
         return 1;
     }
     DebugLog("ウィンドウを生成します");
     std::unique_ptr<platform::Window> window =
-        platform::Window::Create(kWindowTitle, kClientWidth, kClientHeight, Settings.bWindowed != 0, true);
+        platform::Window::Create(Tr(kWindowTitle), kClientWidth, kClientHeight, Settings.bWindowed != 0, true);
     if (!window) {
-        ShowStartupError("メインウィンドウの生成に失敗しました。");
+        ShowStartupError(N_("メインウィンドウの生成に失敗しました。"));
         return 1;
     }
     mainWindow = window.get();

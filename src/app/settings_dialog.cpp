@@ -1,5 +1,6 @@
 // The settings dialog: joystick button roles, the compatibility switches, the ranking reset.
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 #include "services/debug_log.h"
@@ -11,6 +12,7 @@
 #include "services/ranking_table.h"
 #include "platform/dialog_runtime.h"
 #include "platform/message_box.h"
+#include "services/translation.h"
 
 using platform::ControlKind;
 using platform::Dialog;
@@ -30,21 +32,24 @@ constexpr int kIdNoBGM = 1007;
 constexpr int kId30fps = 1025;
 constexpr int kIdCpuIdle = 1027;
 constexpr int kIdDebugWrite = 1023;
+constexpr int kIdLanguage = 1040;
 constexpr int kButtonCount = 16;
 
 // Button 1's list is 1006; buttons 2-16 have 1008-1022.
 constexpr int ComboId(int button) { return button == 0 ? 1006 : 1007 + button; }
 
+// TRANSLATORS: labels before the button lists, 34 dialog units (about 51 pixels in English).
 constexpr const char* kButtonLabels[kButtonCount] = {
-    "ボタン1:", "ボタン2:", "ボタン3:", "ボタン4:", "ボタン5:", "ボタン6:", "ボタン7:", "ボタン8:",
-    "ボタン9:", "ボタン10:", "ボタン11:", "ボタン12:", "ボタン13:", "ボタン14:", "ボタン15:", "ボタン16:"};
+    N_("ボタン1:"), N_("ボタン2:"), N_("ボタン3:"), N_("ボタン4:"), N_("ボタン5:"), N_("ボタン6:"), N_("ボタン7:"), N_("ボタン8:"),
+    N_("ボタン9:"), N_("ボタン10:"), N_("ボタン11:"), N_("ボタン12:"), N_("ボタン13:"), N_("ボタン14:"), N_("ボタン15:"), N_("ボタン16:")};
 
-constexpr size_t kControlCount = 1 + 2 * kButtonCount + 7 + 1 + 3;
+constexpr size_t kControlCount = 1 + 2 * kButtonCount + 7 + 1 + 2 + 3;
 
 constexpr std::array<DialogControl, kControlCount> MakeSettingsControls() {
     std::array<DialogControl, kControlCount> t{};
     size_t n = 0;
-    t[n++] = {platform::kNoControlId, ControlKind::GroupBox, "ジョイスティック/ゲームパッドのボタンの割り当て", 7, 7, 305, 143};
+    // TRANSLATORS: the settings dialog's frame around the button lists, 305 dialog units wide.
+    t[n++] = {platform::kNoControlId, ControlKind::GroupBox, N_("ジョイスティック/ゲームパッドのボタンの割り当て"), 7, 7, 305, 143};
     for (int b = 0; b < kButtonCount; ++b) {
         // Buttons 1-8 in the left column, 9-16 in the right, one row every 15 units.
         int column = b / 8, row = b % 8;
@@ -52,56 +57,78 @@ constexpr std::array<DialogControl, kControlCount> MakeSettingsControls() {
         t[n++] = {platform::kNoControlId, ControlKind::Label, kButtonLabels[b], column ? 181 : 17, y, 34, 8};
         t[n++] = {ComboId(b), ControlKind::DropDownList, nullptr, column ? 216 : 53, y - 2, 91, 12};
     }
-    t[n++] = {kIdWindowed, ControlKind::AutoCheckBox, "ウィンドウモード(&W) … ゲーム中はF1キーで切替え", 8, 157, 190, 10};
-    t[n++] = {kIdNoSE, ControlKind::AutoCheckBox, "DirectSoundを利用しない(&S)", 8, 168, 190, 10};
-    t[n++] = {kIdNoBGM, ControlKind::AutoCheckBox, "BGMを利用しない(&B)", 8, 179, 190, 10};
-    t[n++] = {kIdNoDirectInput, ControlKind::AutoCheckBox, "DirectInputを使用せず、キーボード制御のみを利用(&I)", 8, 190, 190, 10};
-    t[n++] = {kId30fps, ControlKind::AutoCheckBox, "ゲーム中の画面描画回数を半分にする(&F)", 8, 201, 304, 10};
-    t[n++] = {kIdCpuIdle, ControlKind::AutoCheckBox, "CPUパワーに余裕がある場合に、CPU使用率を下げる(&C)", 8, 213, 304, 10};
+    // TRANSLATORS: check boxes of the settings dialog: the first four 190 dialog units wide (about
+    // 270 pixels of text in English), the last three 304; "&" marks the key letter.
+    t[n++] = {kIdWindowed, ControlKind::AutoCheckBox, N_("ウィンドウモード(&W) … ゲーム中はF1キーで切替え"), 8, 157, 190, 10};
+    t[n++] = {kIdNoSE, ControlKind::AutoCheckBox, N_("DirectSoundを利用しない(&S)"), 8, 168, 190, 10};
+    t[n++] = {kIdNoBGM, ControlKind::AutoCheckBox, N_("BGMを利用しない(&B)"), 8, 179, 190, 10};
+    t[n++] = {kIdNoDirectInput, ControlKind::AutoCheckBox, N_("DirectInputを使用せず、キーボード制御のみを利用(&I)"), 8, 190, 190, 10};
+    t[n++] = {kId30fps, ControlKind::AutoCheckBox, N_("ゲーム中の画面描画回数を半分にする(&F)"), 8, 201, 304, 10};
+    t[n++] = {kIdCpuIdle, ControlKind::AutoCheckBox, N_("CPUパワーに余裕がある場合に、CPU使用率を下げる(&C)"), 8, 213, 304, 10};
     t[n++] = {kIdDebugWrite, ControlKind::AutoCheckBox,
-              "デバッグログを出力する(&D) … 製作元へ報告を行う場合に資料となります(起動が遅くなります)", 8, 225, 304, 10};
-    t[n++] = {platform::kNoControlId, ControlKind::SunkenLabel, "各オプションの利用方法は、付属のドキュメントを参照して下さい。", 202, 164, 110, 33};
+              N_("デバッグログを出力する(&D) … 製作元へ報告を行う場合に資料となります(起動が遅くなります)"), 8, 225, 304, 10};
+    // TRANSLATORS: a framed note right of the check boxes, three lines of 110 dialog units.
+    t[n++] = {platform::kNoControlId, ControlKind::SunkenLabel, N_("各オプションの利用方法は、付属のドキュメントを参照して下さい。"), 202, 164, 110, 33};
+    // TRANSLATORS: the label before the language list, right of the window switch, 38 dialog
+    // units (about 57 pixels in English).
+    t[n++] = {platform::kNoControlId, ControlKind::Label, N_("言語:"), 202, 153, 38, 8};
+    t[n++] = {kIdLanguage, ControlKind::DropDownList, nullptr, 242, 151, 70, 12};
     t[n++] = {kIdOk, ControlKind::DefaultPushButton, "OK", 93, 238, 49, 12};
-    t[n++] = {kIdCancel, ControlKind::PushButton, "キャンセル", 145, 238, 49, 12};
-    t[n++] = {kIdResetRanking, ControlKind::PushButton, "ランキング初期化(&E)", 198, 238, 114, 12};
+    t[n++] = {kIdCancel, ControlKind::PushButton, N_("キャンセル"), 145, 238, 49, 12};
+    t[n++] = {kIdResetRanking, ControlKind::PushButton, N_("ランキング初期化(&E)"), 198, 238, 114, 12};
     return t;
 }
 
 constexpr std::array<DialogControl, kControlCount> kSettingsControls = MakeSettingsControls();
 
 const platform::TooltipEntry kSettingsTips[] = {
-    {kIdWindowed, "ウィンドウモードで起動します。チェックを外しておくと、フルスクリーンモードで起動します"},
-    {kIdNoDirectInput, "DirectInputを利用せず、キーボードでゲームを操作します。ゲームパッドがうまく動かない場合に利用します"},
-    {kIdNoSE, "効果音を再生しません。起動ロゴの表示前後に止まってしまう場合に利用します"},
-    {kIdNoBGM, "BGMを再生しません。"},
-    {kId30fps, "画面描画周期を通常の半分にします。動作が重い場合に利用します"},
-    {kIdCpuIdle, "CPUに余裕があるときに、OSに制御を返す時間を長くします。ノートパソコンでバッテリー消費を極力抑えたい場合などに使用します"},
-    {kIdDebugWrite, "デバッグログを出力します。製作元に報告を行う場合の資料になります"},
-    {kIdOk, "上記の設定内容を保存し、このダイアログを閉じます"},
-    {kIdCancel, "上記の設定内容を保存せずに、このダイアログを閉じます"},
-    {kIdResetRanking, "ランキングデータを0に初期化します"},
-    {ComboId(0), "ジョイスティック/ゲームパッドのボタン1(ボタン番号が0からはじまる場合は0)に対する割り当て機能を決定します"},
-    {ComboId(1), "ジョイスティック/ゲームパッドのボタン2(ボタン番号が0からはじまる場合は1)に対する割り当て機能を決定します"},
-    {ComboId(2), "ジョイスティック/ゲームパッドのボタン3(ボタン番号が0からはじまる場合は2)に対する割り当て機能を決定します"},
-    {ComboId(3), "ジョイスティック/ゲームパッドのボタン4(ボタン番号が0からはじまる場合は3)に対する割り当て機能を決定します。ボタンがない場合は無視されます"},
-    {ComboId(4), "ジョイスティック/ゲームパッドのボタン5(ボタン番号が0からはじまる場合は4)に対する割り当て機能を決定します。ボタンがない場合は無視されます"},
-    {ComboId(5), "ジョイスティック/ゲームパッドのボタン6(ボタン番号が0からはじまる場合は5)に対する割り当て機能を決定します。ボタンがない場合は無視されます"},
-    {ComboId(6), "ジョイスティック/ゲームパッドのボタン7(ボタン番号が0からはじまる場合は6)に対する割り当て機能を決定します。ボタンがない場合は無視されます"},
-    {ComboId(7), "ジョイスティック/ゲームパッドのボタン8(ボタン番号が0からはじまる場合は7)に対する割り当て機能を決定します。ボタンがない場合は無視されます"},
-    {ComboId(8), "ジョイスティック/ゲームパッドのボタン9(ボタン番号が0からはじまる場合は8)に対する割り当て機能を決定します。ボタンがない場合は無視されます"},
-    {ComboId(9), "ジョイスティック/ゲームパッドのボタン10(ボタン番号が0からはじまる場合は9)に対する割り当て機能を決定します。ボタンがない場合は無視されます"},
-    {ComboId(10), "ジョイスティック/ゲームパッドのボタン11(ボタン番号が0からはじまる場合は10)に対する割り当て機能を決定します。ボタンがない場合は無視されます"},
-    {ComboId(11), "ジョイスティック/ゲームパッドのボタン12(ボタン番号が0からはじまる場合は11)に対する割り当て機能を決定します。ボタンがない場合は無視されます"},
-    {ComboId(12), "ジョイスティック/ゲームパッドのボタン13(ボタン番号が0からはじまる場合は12)に対する割り当て機能を決定します。ボタンがない場合は無視されます"},
-    {ComboId(13), "ジョイスティック/ゲームパッドのボタン14(ボタン番号が0からはじまる場合は13)に対する割り当て機能を決定します。ボタンがない場合は無視されます"},
-    {ComboId(14), "ジョイスティック/ゲームパッドのボタン15(ボタン番号が0からはじまる場合は14)に対する割り当て機能を決定します。ボタンがない場合は無視されます"},
-    {ComboId(15), "ジョイスティック/ゲームパッドのボタン16(ボタン番号が0からはじまる場合は15)に対する割り当て機能を決定します。ボタンがない場合は無視されます"},
+    // TRANSLATORS: tooltips of the settings dialog; they wrap by themselves.
+    {kIdWindowed, N_("ウィンドウモードで起動します。チェックを外しておくと、フルスクリーンモードで起動します")},
+    {kIdNoDirectInput, N_("DirectInputを利用せず、キーボードでゲームを操作します。ゲームパッドがうまく動かない場合に利用します")},
+    {kIdNoSE, N_("効果音を再生しません。起動ロゴの表示前後に止まってしまう場合に利用します")},
+    {kIdNoBGM, N_("BGMを再生しません。")},
+    {kId30fps, N_("画面描画周期を通常の半分にします。動作が重い場合に利用します")},
+    {kIdCpuIdle, N_("CPUに余裕があるときに、OSに制御を返す時間を長くします。ノートパソコンでバッテリー消費を極力抑えたい場合などに使用します")},
+    {kIdDebugWrite, N_("デバッグログを出力します。製作元に報告を行う場合の資料になります")},
+    {kIdOk, N_("上記の設定内容を保存し、このダイアログを閉じます")},
+    {kIdCancel, N_("上記の設定内容を保存せずに、このダイアログを閉じます")},
+    {kIdResetRanking, N_("ランキングデータを0に初期化します")},
+    {kIdLanguage, N_("ゲームと設定画面の言語を選びます。「自動」はシステムの言語に従います。次の起動から使われます")},
+    {ComboId(0), N_("ジョイスティック/ゲームパッドのボタン1(ボタン番号が0からはじまる場合は0)に対する割り当て機能を決定します")},
+    {ComboId(1), N_("ジョイスティック/ゲームパッドのボタン2(ボタン番号が0からはじまる場合は1)に対する割り当て機能を決定します")},
+    {ComboId(2), N_("ジョイスティック/ゲームパッドのボタン3(ボタン番号が0からはじまる場合は2)に対する割り当て機能を決定します")},
+    {ComboId(3), N_("ジョイスティック/ゲームパッドのボタン4(ボタン番号が0からはじまる場合は3)に対する割り当て機能を決定します。ボタンがない場合は無視されます")},
+    {ComboId(4), N_("ジョイスティック/ゲームパッドのボタン5(ボタン番号が0からはじまる場合は4)に対する割り当て機能を決定します。ボタンがない場合は無視されます")},
+    {ComboId(5), N_("ジョイスティック/ゲームパッドのボタン6(ボタン番号が0からはじまる場合は5)に対する割り当て機能を決定します。ボタンがない場合は無視されます")},
+    {ComboId(6), N_("ジョイスティック/ゲームパッドのボタン7(ボタン番号が0からはじまる場合は6)に対する割り当て機能を決定します。ボタンがない場合は無視されます")},
+    {ComboId(7), N_("ジョイスティック/ゲームパッドのボタン8(ボタン番号が0からはじまる場合は7)に対する割り当て機能を決定します。ボタンがない場合は無視されます")},
+    {ComboId(8), N_("ジョイスティック/ゲームパッドのボタン9(ボタン番号が0からはじまる場合は8)に対する割り当て機能を決定します。ボタンがない場合は無視されます")},
+    {ComboId(9), N_("ジョイスティック/ゲームパッドのボタン10(ボタン番号が0からはじまる場合は9)に対する割り当て機能を決定します。ボタンがない場合は無視されます")},
+    {ComboId(10), N_("ジョイスティック/ゲームパッドのボタン11(ボタン番号が0からはじまる場合は10)に対する割り当て機能を決定します。ボタンがない場合は無視されます")},
+    {ComboId(11), N_("ジョイスティック/ゲームパッドのボタン12(ボタン番号が0からはじまる場合は11)に対する割り当て機能を決定します。ボタンがない場合は無視されます")},
+    {ComboId(12), N_("ジョイスティック/ゲームパッドのボタン13(ボタン番号が0からはじまる場合は12)に対する割り当て機能を決定します。ボタンがない場合は無視されます")},
+    {ComboId(13), N_("ジョイスティック/ゲームパッドのボタン14(ボタン番号が0からはじまる場合は13)に対する割り当て機能を決定します。ボタンがない場合は無視されます")},
+    {ComboId(14), N_("ジョイスティック/ゲームパッドのボタン15(ボタン番号が0からはじまる場合は14)に対する割り当て機能を決定します。ボタンがない場合は無視されます")},
+    {ComboId(15), N_("ジョイスティック/ゲームパッドのボタン16(ボタン番号が0からはじまる場合は15)に対する割り当て機能を決定します。ボタンがない場合は無視されます")},
     {0, nullptr},
 };
 
 // The three entries of every button list and the roles they stand for.
-constexpr const char* kRoleEntries[] = {"割り当てなし", "ショット/決定", "ポーズ/キャンセル"};
+// TRANSLATORS: the entries of the button lists, 91 dialog units wide (about 110 pixels of text).
+constexpr const char* kRoleEntries[] = {N_("割り当てなし"), N_("ショット/決定"), N_("ポーズ/キャンセル")};
 constexpr uint8_t kRoleOfEntry[] = {0, 1, 3};
+
+// The language list: each language named in itself, so a player who cannot read the one shown
+// still finds their own; the stored codes in the same order.
+// TRANSLATORS: the language list's first entry: follow the system's language.
+constexpr const char* kLanguageEntries[] = {N_("自動"), "日本語", "English"};
+constexpr const char* kLanguageCodes[] = {kLanguageAuto, kLanguageJapanese, kLanguageEnglish};
+
+int EntryOfLanguage(const char* code) {
+    for (int i = 0; i < 3; ++i)
+        if (std::strcmp(code, kLanguageCodes[i]) == 0) return i;
+    return 0;
+}
 
 int EntryOfRole(uint8_t role) {
     switch (role) {
@@ -137,7 +164,7 @@ bool RankingIsEmpty() {
 
 platform::MessageResult Tell(Dialog& dialog, const char* text, platform::MessageIcon icon,
                              platform::MessageButtons buttons = platform::MessageButtons::Ok) {
-    return platform::ShowMessageBox({dialog.window(), kWindowTitle, text, icon, buttons, false});
+    return platform::ShowMessageBox({dialog.window(), Tr(kWindowTitle), Tr(text), icon, buttons, false});
 }
 
 void Initialise(Dialog& dialog) {
@@ -145,9 +172,12 @@ void Initialise(Dialog& dialog) {
     for (int b = 0; b < kButtonCount; ++b) {
         int id = ComboId(b);
         if (dialog.ComboCount(id) == 0)
-            for (const char* entry : kRoleEntries) dialog.ComboAddString(id, entry);
+            for (const char* entry : kRoleEntries) dialog.ComboAddString(id, Tr(entry));
         dialog.ComboSetSelection(id, EntryOfRole(Settings.Buttons[b]));
     }
+    if (dialog.ComboCount(kIdLanguage) == 0)
+        for (const char* entry : kLanguageEntries) dialog.ComboAddString(kIdLanguage, Tr(entry));
+    dialog.ComboSetSelection(kIdLanguage, EntryOfLanguage(Settings.language));
     platform::AddTooltips(dialog, kSettingsTips);
     if (RankingIsEmpty()) dialog.EnableItem(kIdResetRanking, false);
     // Nothing to save until something changes.
@@ -161,7 +191,7 @@ void Save(Dialog& dialog) {
     }
     REGA reg;
     if (!reg.OpenKey()) {
-        Tell(dialog, "レジストリキーを開けません。\n設定を保存できませんでした。", platform::MessageIcon::Error);
+        Tell(dialog, N_("レジストリキーを開けません。\n設定を保存できませんでした。"), platform::MessageIcon::Error);
         dialog.End(1);
         return;
     }
@@ -173,24 +203,30 @@ void Save(Dialog& dialog) {
         allWritten &= reg.WriteIntegerA(s.valueName, on);
     }
     allWritten &= reg.WriteBinaryA(settings_names::kButtons, Settings.Buttons, sizeof Settings.Buttons);
+    // The language is used from the next start; what the game shows now stays as it is.
+    const int language = dialog.ComboSelection(kIdLanguage);
+    if (language >= 0 && language < 3) {
+        std::snprintf(Settings.language, sizeof Settings.language, "%s", kLanguageCodes[language]);
+        allWritten &= reg.WriteStringA(settings_names::kLanguage, Settings.language);
+    }
     reg.CloseKey();
     // A store that opened but refused the values must not be reported as saved.
-    if (allWritten) Tell(dialog, "設定を保存しました。", platform::MessageIcon::Information);
-    else Tell(dialog, "設定を保存できませんでした。", platform::MessageIcon::Error);
+    if (allWritten) Tell(dialog, N_("設定を保存しました。"), platform::MessageIcon::Information);
+    else Tell(dialog, N_("設定を保存できませんでした。"), platform::MessageIcon::Error);
     dialog.End(1);
 }
 
 void ResetRanking(Dialog& dialog) {
-    if (Tell(dialog, "ランキングを初期化しますか。", platform::MessageIcon::Information, platform::MessageButtons::YesNo) !=
+    if (Tell(dialog, N_("ランキングを初期化しますか。"), platform::MessageIcon::Information, platform::MessageButtons::YesNo) !=
         platform::MessageResult::Yes)
         return;
     std::memset(rankingTable, 0, sizeof rankingTable);
     DebugLog("スコアランキングの書き込みをしています");
     WriteScoredata();
     dialog.EnableItem(kIdResetRanking, false);
-    Tell(dialog, "ランキングを初期化しました。", platform::MessageIcon::Information);
+    Tell(dialog, N_("ランキングを初期化しました。"), platform::MessageIcon::Information);
     // The reset is stored already: leaving can no longer undo anything.
-    dialog.SetItemText(kIdCancel, "閉じる");
+    dialog.SetItemText(kIdCancel, Tr("閉じる"));
 }
 
 void SettingsProc(Dialog& dialog, DialogMessage message, int id, Notify notify) {
@@ -217,6 +253,6 @@ void SettingsProc(Dialog& dialog, DialogMessage message, int id, Notify notify) 
 
 }  // namespace
 
-const platform::DialogTemplate kSettingsDialog = {"設定 - KESTOVAR", 319, 257, "ＭＳ Ｐゴシック", 9, kSettingsControls};
+const platform::DialogTemplate kSettingsDialog = {N_("設定 - KESTOVAR"), 319, 257, "ＭＳ Ｐゴシック", 9, kSettingsControls};
 
 void RunSettingsDialog(platform::Dialog* owner) { platform::RunModalDialog(kSettingsDialog, SettingsProc, owner); }

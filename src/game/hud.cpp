@@ -7,6 +7,7 @@
 #include "game/battle_state.h"
 #include "game/bosses/boss_framework.h"
 #include "game/sprite.h"
+#include "services/translation.h"
 
 namespace {
 
@@ -19,16 +20,12 @@ constexpr double kReadyY = 245;
 constexpr int kExtendFly = 30;
 constexpr int kExtendShow = 300;
 
-const std::string& ExtendText() {
-    static const std::string text{"ＥＸＴＥＮＤ！"};
-    return text;
-}
-const std::string& DemoText() {
-    static const std::string text{"デモンストレーション中"};
-    return text;
-}
-[[maybe_unused]] const std::string& extendTextAtStartup = ExtendText();
-[[maybe_unused]] const std::string& demoTextAtStartup = DemoText();
+// TRANSLATORS: flies out of the life stock when a life is won, top left, medium font, 120 pixels.
+const ShownText kExtendText = N_("ＥＸＴＥＮＤ！");
+// TRANSLATORS: shown during the title's demonstration play, medium font, 200 pixels.
+const ShownText kDemoText = N_("デモンストレーション中");
+const std::string& ExtendText() { return kExtendText; }
+const std::string& DemoText() { return kDemoText; }
 
 
 // The meters cut k columns from the right of their picture.

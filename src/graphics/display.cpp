@@ -11,6 +11,7 @@
 #include "graphics/picture_sets.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
+#include "services/translation.h"
 
 std::unique_ptr<platform::Renderer> pDevice;
 std::unique_ptr<platform::SpriteBatch> pSprite;
@@ -28,11 +29,12 @@ bool videoStarted = false;
 std::string Decimal(int32_t code) { return std::to_string(static_cast<uint32_t>(code)); }
 
 // Type A: nothing is released (the check runs before anything exists); top-most.
-int32_t FailTypeA(const std::string& text) {
+// The log keeps the Japanese; the box shows `shown` when the text has a translation.
+int32_t FailTypeA(const std::string& text, const std::string& shown = {}) {
     platform::ShowCursor(true);
     if (mainWindow) mainWindow->Hide();
     DebugLog(text);
-    platform::ShowMessageBox({mainWindow, kWindowTitle, text, platform::MessageIcon::Error,
+    platform::ShowMessageBox({mainWindow, Tr(kWindowTitle), shown.empty() ? text : shown, platform::MessageIcon::Error,
                               platform::MessageButtons::Ok, true});
     return kE_FAIL;
 }
@@ -42,30 +44,36 @@ int32_t FailTypeB(const std::string& text) {
     ReleaseDisplay();
     platform::ShowCursor(true);
     if (mainWindow) mainWindow->Hide();
-    platform::ShowMessageBox({mainWindow, kWindowTitle, text, platform::MessageIcon::Error,
+    platform::ShowMessageBox({mainWindow, Tr(kWindowTitle), text, platform::MessageIcon::Error,
                               platform::MessageButtons::Ok, false});
     return kE_FAIL;
 }
 
-std::string CreateDeviceReason(int32_t code, bool windowed) {
+// The reasons are written twice: in Japanese for the log (`say` = Japanese) and in the
+// player's language for the box (`say` = Tr).
+using Say = const char* (*)(const char*);
+const char* Japanese(const char* text) { return text; }
+
+// TRANSLATORS: the reasons below follow "...failed.\r\nReason: " in an error box; keep the codes.
+std::string CreateDeviceReason(int32_t code, bool windowed, Say say) {
     if (code == kD3DERR_INVALIDCALL)
-        return windowed ? "D3DERR_INVALIDCALL:パラメタ不正等(errno=0002)" : "D3DERR_INVALIDCALL:パラメタ不正等(errno=0005)";
+        return say(windowed ? N_("D3DERR_INVALIDCALL:パラメタ不正等(errno=0002)") : N_("D3DERR_INVALIDCALL:パラメタ不正等(errno=0005)"));
     if (code == kD3DERR_NOTAVAILABLE)
-        return windowed ? "D3DERR_NOTAVAILABLE:このビデオカードでは未サポート(errno=0003)"
-                        : "D3DERR_NOTAVAILABLE:このビデオカードでは未サポート(errno=0006)";
+        return say(windowed ? N_("D3DERR_NOTAVAILABLE:このビデオカードでは未サポート(errno=0003)")
+                            : N_("D3DERR_NOTAVAILABLE:このビデオカードでは未サポート(errno=0006)"));
     if (code == kD3DERR_OUTOFVIDEOMEMORY)
-        return windowed ? "D3DERR_OUTOFVIDEOMEMORY:メモリ不足(errno=0004)" : "D3DERR_OUTOFVIDEOMEMORY:メモリ不足(errno=0007)";
+        return say(windowed ? N_("D3DERR_OUTOFVIDEOMEMORY:メモリ不足(errno=0004)") : N_("D3DERR_OUTOFVIDEOMEMORY:メモリ不足(errno=0007)"));
     return Decimal(code);
 }
 
-std::string LogoFailureReason(int32_t code) {
+std::string LogoFailureReason(int32_t code, Say say) {
     if (code == -1)
-        return "ピクチャーデータの読み込みに失敗。kvdata01_trial.datが壊れている可能性があります。再インストールしてください。(errno=0010)";
-    if (code == kD3DERR_NOTAVAILABLE) return "D3DERR_NOTAVAILABLE:このビデオカードは未サポート(errno=0011)";
-    if (code == kD3DERR_OUTOFVIDEOMEMORY) return "D3DERR_OUTOFVIDEOMEMORY:ビデオメモリ不足(errno=0012)";
-    if (code == kD3DERR_INVALIDCALL) return "D3DERR_INVALIDCALL:パラメタ不正(errno=0013)";
-    if (code == kD3DXERR_INVALIDDATA) return "D3DXERR_INVALIDDATA:データが無効(errno=0014)";
-    if (code == kE_OUTOFMEMORY) return "E_OUTOFMEMORY:システムメモリ不足(errno=0015)";
+        return say(N_("ピクチャーデータの読み込みに失敗。kvdata01_trial.datが壊れている可能性があります。再インストールしてください。(errno=0010)"));
+    if (code == kD3DERR_NOTAVAILABLE) return say(N_("D3DERR_NOTAVAILABLE:このビデオカードは未サポート(errno=0011)"));
+    if (code == kD3DERR_OUTOFVIDEOMEMORY) return say(N_("D3DERR_OUTOFVIDEOMEMORY:ビデオメモリ不足(errno=0012)"));
+    if (code == kD3DERR_INVALIDCALL) return say(N_("D3DERR_INVALIDCALL:パラメタ不正(errno=0013)"));
+    if (code == kD3DXERR_INVALIDDATA) return say(N_("D3DXERR_INVALIDDATA:データが無効(errno=0014)"));
+    if (code == kE_OUTOFMEMORY) return say(N_("E_OUTOFMEMORY:システムメモリ不足(errno=0015)"));
     return Decimal(code);
 }
 
@@ -82,13 +90,13 @@ struct FontRow {
 
 const FontRow kFontRows[3] = {
     {12, "小フォントを作成します", "小フォントをDirect3D用に変換します", "小フォント作成完了",
-     "フォント(小)の生成(CreateFont)に失敗しました。\r\n原因：", "フォント(小)の生成(D3DXCreateFont)に失敗しました。\r\n原因：",
+     N_("フォント(小)の生成(CreateFont)に失敗しました。\r\n原因："), "フォント(小)の生成(D3DXCreateFont)に失敗しました。\r\n原因：",
      "D3DERR_INVALIDCALL:パラメタ不正(errno=0016)", "E_OUTOFMEMORY:システムメモリ不足(errno=0017)"},
     {16, "中フォントを作成します", "中フォントをDirect3D用に変換します", "中フォント作成完了",
-     "フォント(中)の生成(CreateFont)に失敗しました。\r\n原因：", "フォント(中)の生成(D3DXCreateFont)に失敗しました。\r\n原因：",
+     N_("フォント(中)の生成(CreateFont)に失敗しました。\r\n原因："), "フォント(中)の生成(D3DXCreateFont)に失敗しました。\r\n原因：",
      "D3DERR_INVALIDCALL:パラメタ不正(errno=0018)", "E_OUTOFMEMORY:システムメモリ不足(errno=0019)"},
     {20, "大フォントを作成します", "大フォントをDirect3D用に変換します", "大フォント作成完了",
-     "フォント(大)の生成(CreateFont)に失敗しました。\r\n原因：", "フォント(大)の生成(D3DXCreateFont)に失敗しました。\r\n原因：",
+     N_("フォント(大)の生成(CreateFont)に失敗しました。\r\n原因："), "フォント(大)の生成(D3DXCreateFont)に失敗しました。\r\n原因：",
      "D3DERR_INVALIDCALL:パラメタ不正(errno=0020)", "E_OUTOFMEMORY:システムメモリ不足(errno=0021)"},
 };
 
@@ -105,7 +113,8 @@ int32_t CreateFonts() {
             std::string reason = error.empty() ? "FormatMessage() error" : error;
             for (char& c : reason)
                 if (static_cast<unsigned char>(c) < 0x20) c = ' ';
-            return FailTypeB(DebugLog(std::string(row.gdiFailure) + reason));
+            DebugLog(std::string(row.gdiFailure) + reason);
+            return FailTypeB(Tr(row.gdiFailure) + reason);
         }
         DebugLog(row.done);
     }
@@ -160,7 +169,7 @@ int32_t InitDisplay(int create, int firstTime) {
         DebugLog("Direct3Dの初回呼び出しです");
         if (!videoStarted) {
             if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-                return FailTypeA("Direct3Dの作成に失敗しました。(errno=0001)");
+                return FailTypeA("Direct3Dの作成に失敗しました。(errno=0001)", Tr("Direct3Dの作成に失敗しました。(errno=0001)"));
             videoStarted = true;
         }
         if (debugLevel >= 1) LogAdapter();
@@ -176,11 +185,11 @@ int32_t InitDisplay(int create, int firstTime) {
             DebugLog("CreateDevice呼び出し失敗");
         }
         if (!pDevice) {
-            std::string text = windowed ? "ウィンドウモードでのDIRECT3Dデバイスの作成に失敗しました。\r\n原因："
-                                        : "フルスクリーンモードでのDIRECT3Dデバイスの作成に失敗しました。\r\n原因：";
-            text += CreateDeviceReason(RenderResultCode(last), windowed);
-            DebugLog(text);
-            return FailTypeB(text);
+            const char* failed = windowed ? N_("ウィンドウモードでのDIRECT3Dデバイスの作成に失敗しました。\r\n原因：")
+                                          : N_("フルスクリーンモードでのDIRECT3Dデバイスの作成に失敗しました。\r\n原因：");
+            const int32_t code = RenderResultCode(last);
+            DebugLog(failed + CreateDeviceReason(code, windowed, Japanese));
+            return FailTypeB(Tr(failed) + CreateDeviceReason(code, windowed, Tr));
         }
         if (windowed) {
             DebugLog("CreateDeviceを呼び出し成功");
@@ -207,9 +216,9 @@ int32_t InitDisplay(int create, int firstTime) {
         DebugLog("オープニングロゴを読みだします");
         int32_t result = LoadPictureSet(currentPictureSet, false);
         if (result != 0) {
-            std::string text = "ロゴ用テクスチャの作成に失敗しました。\r\n原因：" + LogoFailureReason(result);
-            DebugLog(text);
-            return FailTypeB(text);
+            const char* failed = N_("ロゴ用テクスチャの作成に失敗しました。\r\n原因：");
+            DebugLog(failed + LogoFailureReason(result, Japanese));
+            return FailTypeB(Tr(failed) + LogoFailureReason(result, Tr));
         }
     }
 
@@ -272,20 +281,21 @@ int32_t ResetDisplay() {
     }
     int32_t code = RenderResultCode(reset);
     std::string text;
+    // TRANSLATORS: an error box when the display could not be restored; keep the codes.
     if (code == kD3DERR_DEVICELOST)
-        text = "D3DERR_DEVICELOST:デバイスは消失していますが、リセットできませんでした。再起動の必要があるかもしれません。(errno=R001)";
+        text = N_("D3DERR_DEVICELOST:デバイスは消失していますが、リセットできませんでした。再起動の必要があるかもしれません。(errno=R001)");
     else if (code == kD3DERR_DRIVERINTERNALERROR)
-        text = "D3DERR_DRIVERINTERNALERROR:ドライバの内部エラー。ビデオカードドライバをアップグレードしてください。(errno=R002)";
+        text = N_("D3DERR_DRIVERINTERNALERROR:ドライバの内部エラー。ビデオカードドライバをアップグレードしてください。(errno=R002)");
     else if (code == kD3DERR_INVALIDCALL)
-        text = "D3DERR_INVALIDCALL:パラメタ不正。プログラムの制作元に連絡してください。(errno=R003)";
+        text = N_("D3DERR_INVALIDCALL:パラメタ不正。プログラムの制作元に連絡してください。(errno=R003)");
     else if (code == kD3DERR_OUTOFVIDEOMEMORY)
-        text = "D3DERR_OUTOFVIDEOMEMORY:Direct3D が処理を行うのに十分なビデオメモリがありません。ビデオメモリを増やしてください。(errno=R004)";
+        text = N_("D3DERR_OUTOFVIDEOMEMORY:Direct3D が処理を行うのに十分なビデオメモリがありません。ビデオメモリを増やしてください。(errno=R004)");
     else if (code == kE_OUTOFMEMORY)
-        text = "E_OUTOFMEMORY:Direct3D が呼び出しを完了するための十分なメモリを割り当てることができませんでした。システムメモリまたはビデオメモリを増設してください。(errno=R005)";
+        text = N_("E_OUTOFMEMORY:Direct3D が呼び出しを完了するための十分なメモリを割り当てることができませんでした。システムメモリまたはビデオメモリを増設してください。(errno=R005)");
     else {
         text = "pDevice->Resetのエラー（エラーコード：" + Decimal(code) + "）";
         DebugLog(text);
     }
-    platform::ShowMessageBox({mainWindow, "Reset", text, platform::MessageIcon::Error, platform::MessageButtons::Ok, true});
+    platform::ShowMessageBox({mainWindow, "Reset", Tr(text.c_str()), platform::MessageIcon::Error, platform::MessageButtons::Ok, true});
     return kE_FAIL;
 }

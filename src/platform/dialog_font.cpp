@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/dialog_internal.h"
+#include "platform/text_language.h"
 
 namespace platform {
 
@@ -40,6 +41,25 @@ bool NeverStartsLine(const std::string& ch) {
     for (const char* h : kHanging)
         if (ch == h) return true;
     return false;
+}
+
+// The proportional sans-serif fontconfig prefers for a language other than Japanese.
+std::string LanguageFontFile(const std::string& language) {
+    if (!FcInit()) return {};
+    const std::string name = "sans-serif:spacing=proportional:lang=" + language;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
+    if (!pattern) return {};
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    std::string file;
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+        FcChar8* path = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) file = reinterpret_cast<const char*>(path);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return file;
 }
 
 }  // namespace
@@ -91,7 +111,24 @@ const DialogFont& SharedDialogFont(const char* face, int points) {
     config.PixelSnapH = true;
     std::string file = DialogFontFile(face);
     ImFont* font = nullptr;
-    if (!file.empty()) font = atlas->AddFontFromFileTTF(file.c_str(), pixels, &config, ranges.Data);
+    // Another language draws with its own face; the Japanese face fills in what it lacks (the
+    // language list names Japanese in Japanese).
+    const std::string& language = TextLanguage();
+    const std::string languageFile = language.empty() ? std::string() : LanguageFontFile(language);
+    if (!languageFile.empty()) {
+        static ImVector<ImWchar> latinRanges;
+        ImFontGlyphRangesBuilder latin;
+        latin.AddRanges(atlas->GetGlyphRangesDefault());
+        latin.AddRanges(kExtraRanges);
+        latin.BuildRanges(&latinRanges);
+        font = atlas->AddFontFromFileTTF(languageFile.c_str(), pixels, &config, latinRanges.Data);
+        if (font && !file.empty()) {
+            ImFontConfig merged = config;
+            merged.MergeMode = true;
+            atlas->AddFontFromFileTTF(file.c_str(), pixels, &merged, ranges.Data);
+        }
+    }
+    if (!font && !file.empty()) font = atlas->AddFontFromFileTTF(file.c_str(), pixels, &config, ranges.Data);
     if (!font) {
         std::fprintf(stderr, "kestovar: no Japanese font for the dialogs (fontconfig found \"%s\")\n", file.c_str());
         ImFontConfig fallback;
@@ -116,6 +153,10 @@ std::vector<std::string> WrapText(ImFont* font, float size, const std::string& t
     std::vector<std::string> lines;
     std::string line;
     float lineWidth = 0;
+    // Text without Japanese breaks between words; Japanese between any two characters.
+    bool betweenWords = true;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0xE3) betweenWords = false;
     for (size_t i = 0; i < text.size();) {
         size_t n = std::min(Utf8Length(static_cast<unsigned char>(text[i])), text.size() - i);
         std::string ch = text.substr(i, n);
@@ -129,9 +170,17 @@ std::vector<std::string> WrapText(ImFont* font, float size, const std::string& t
         }
         float w = font->CalcTextSizeA(size, FLT_MAX, 0, ch.c_str(), ch.c_str() + ch.size()).x;
         if (lineWidth + w > width && !line.empty() && !NeverStartsLine(ch)) {
-            lines.push_back(line);
-            line.clear();
-            lineWidth = 0;
+            const size_t space = betweenWords ? line.rfind(' ') : std::string::npos;
+            if (space != std::string::npos && space > 0) {
+                std::string carried = line.substr(space + 1);
+                lines.push_back(line.substr(0, space));
+                line = carried;
+                lineWidth = font->CalcTextSizeA(size, FLT_MAX, 0, line.c_str(), line.c_str() + line.size()).x;
+            } else {
+                lines.push_back(line);
+                line.clear();
+                lineWidth = 0;
+            }
         }
         line += ch;
         lineWidth += w;

@@ -7,6 +7,7 @@
 
 #include "platform/dialog_internal.h"
 #include "platform/image_file.h"
+#include "services/translation.h"
 
 namespace platform {
 
@@ -221,14 +222,15 @@ std::unique_ptr<Dialog::State> MakeState(const DialogTemplate& resource, DialogP
     s->resource = &resource;
     s->proc = proc;
     s->owner = owner;
-    s->title = resource.title ? resource.title : "";
+    // The templates hold the Japanese; the player reads them in the chosen language.
+    s->title = resource.title ? Tr(resource.title) : "";
     s->font = &SharedDialogFont(resource.fontFace, resource.fontPoints);
     s->clientWidth = ToPixelsX(resource.width, s->font->baseX);
     s->clientHeight = ToPixelsY(resource.height, s->font->baseY);
     for (const DialogControl& control : resource.controls) {
         ControlState c;
         c.resource = control;
-        c.text = control.kind == ControlKind::Bitmap || !control.text ? "" : control.text;
+        c.text = control.kind == ControlKind::Bitmap || !control.text ? "" : Tr(control.text);
         c.rect = {ToPixelsX(control.x, s->font->baseX), ToPixelsY(control.y, s->font->baseY),
                   ToPixelsX(control.width, s->font->baseX), ToPixelsY(control.height, s->font->baseY)};
         s->controls.push_back(std::move(c));
@@ -466,7 +468,7 @@ bool Dialog::inputPending() const { return !state_->pending.empty(); }
 void Dialog::SaveScreenshot(const std::string& path) { state_->screenshotPath = path; }
 
 void AddTooltips(Dialog& dialog, const TooltipEntry* table) {
-    for (const TooltipEntry* t = table; t && t->id != 0; ++t) dialog.SetTooltip(t->id, t->text ? t->text : "");
+    for (const TooltipEntry* t = table; t && t->id != 0; ++t) dialog.SetTooltip(t->id, t->text ? Tr(t->text) : "");
 }
 
 void SetDialogDriver(DialogDriver driver) { dialogDriver = std::move(driver); }

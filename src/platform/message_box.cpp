@@ -7,6 +7,7 @@
 
 #include "platform/dialog_message_box.h"
 #include "platform/window.h"
+#include "services/translation.h"
 
 namespace platform {
 
@@ -15,9 +16,10 @@ namespace {
 bool headlessBoxes = false;
 MessageBoxObserver observer;
 
-constexpr MessageButton kOk[] = {{"OK", MessageResult::Ok}};
-constexpr MessageButton kOkCancel[] = {{"OK", MessageResult::Ok}, {"キャンセル", MessageResult::Cancel}};
-constexpr MessageButton kYesNo[] = {{"はい(&Y)", MessageResult::Yes}, {"いいえ(&N)", MessageResult::No}};
+// Labels are filled in at every use: the language is chosen after start-up.
+MessageButton okButtons[] = {{"OK", MessageResult::Ok}};
+MessageButton okCancelButtons[] = {{"OK", MessageResult::Ok}, {"", MessageResult::Cancel}};
+MessageButton yesNoButtons[] = {{"", MessageResult::Yes}, {"", MessageResult::No}};
 
 Uint32 FlagsOf(MessageIcon icon) {
     switch (icon) {
@@ -76,11 +78,17 @@ MessageResult ShowSdlBox(const MessageBoxRequest& request) {
 
 std::span<const MessageButton> ButtonsOf(MessageButtons buttons) {
     switch (buttons) {
-    case MessageButtons::OkCancel: return kOkCancel;
-    case MessageButtons::YesNo: return kYesNo;
+    case MessageButtons::OkCancel:
+        // TRANSLATORS: message box buttons; "&" marks the key letter.
+        okCancelButtons[1].label = Tr("キャンセル");
+        return okCancelButtons;
+    case MessageButtons::YesNo:
+        yesNoButtons[0].label = Tr("はい(&Y)");
+        yesNoButtons[1].label = Tr("いいえ(&N)");
+        return yesNoButtons;
     case MessageButtons::Ok: break;
     }
-    return kOk;
+    return okButtons;
 }
 
 MessageResult SafeAnswer(MessageButtons buttons) {

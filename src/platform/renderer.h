@@ -116,6 +116,11 @@ private:
     Renderer& renderer_;
 };
 
+// The width in pixels of one line of text (no line breaks) in the game's face at a pixel height,
+// as TextFont draws it; 0 when there is no face. TextLineHeight: the distance between its lines.
+int MeasureTextWidth(const std::string& utf8, int pixelHeight);
+int TextLineHeight(int pixelHeight);
+
 // Text in a Japanese gothic face at a pixel height; "\r\n" breaks lines.
 class TextFont {
 public:

@@ -6,17 +6,24 @@
 #include <unordered_map>
 
 #include "platform/renderer.h"
+#include "platform/text_language.h"
 
 namespace platform {
 
 namespace {
 
-// The game's face, "ＭＳ ゴシック", resolved to the Japanese gothic the system has.
-std::string FindGothicFontFile() {
+// The game's face, "ＭＳ ゴシック", resolved to the Japanese gothic the system has; in another
+// language, the sans-serif face fontconfig prefers for that language.
+std::string FindTextFontFile() {
+    static std::string cachedLanguage;
     static std::string cached;
-    if (!cached.empty()) return cached;
+    const std::string& language = TextLanguage();
+    if (!cached.empty() && cachedLanguage == language) return cached;
+    cached.clear();
+    cachedLanguage = language;
     if (!FcInit()) return {};
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("ＭＳ ゴシック:lang=ja"));
+    const std::string name = language.empty() ? "ＭＳ ゴシック:lang=ja" : "sans-serif:lang=" + language;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
     if (!pattern) return {};
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
@@ -42,7 +49,49 @@ bool EnsureTtf() {
     return library.ok;
 }
 
+// One face per pixel height for measuring, kept for the run.
+struct MeasuringFonts {
+    std::string file;
+    std::unordered_map<int, TTF_Font*> fonts;
+    ~MeasuringFonts() {
+        for (auto& [height, font] : fonts)
+            if (font) TTF_CloseFont(font);
+    }
+};
+
 }  // namespace
+
+// The face at a pixel height for measuring, opened once per face and height.
+static TTF_Font* MeasuringFont(int pixelHeight) {
+    if (!EnsureTtf()) return nullptr;
+    static MeasuringFonts measuring;
+    const std::string file = FindTextFontFile();
+    if (file != measuring.file) {
+        for (auto& [height, font] : measuring.fonts)
+            if (font) TTF_CloseFont(font);
+        measuring.fonts.clear();
+        measuring.file = file;
+    }
+    auto it = measuring.fonts.find(pixelHeight);
+    if (it == measuring.fonts.end()) {
+        TTF_Font* font = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), pixelHeight);
+        if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+        it = measuring.fonts.emplace(pixelHeight, font).first;
+    }
+    return it->second;
+}
+
+int MeasureTextWidth(const std::string& utf8, int pixelHeight) {
+    TTF_Font* font = utf8.empty() ? nullptr : MeasuringFont(pixelHeight);
+    int w = 0, h = 0;
+    if (!font || TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+int TextLineHeight(int pixelHeight) {
+    TTF_Font* font = MeasuringFont(pixelHeight);
+    return font ? TTF_FontLineSkip(font) : pixelHeight;
+}
 
 struct TextFont::GlyphCache {
     std::unordered_map<std::string, std::unique_ptr<Texture>> lines;
@@ -56,9 +105,9 @@ std::unique_ptr<TextFont> TextFont::Create(Renderer& renderer, int pixelHeight, 
         if (error) *error = TTF_GetError();
         return nullptr;
     }
-    std::string file = FindGothicFontFile();
+    std::string file = FindTextFontFile();
     if (file.empty()) {
-        if (error) *error = "no Japanese gothic font found";
+        if (error) *error = TextLanguage().empty() ? "no Japanese gothic font found" : "no font for " + TextLanguage();
         return nullptr;
     }
     TTF_Font* font = TTF_OpenFont(file.c_str(), pixelHeight);

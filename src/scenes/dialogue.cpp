@@ -6,6 +6,8 @@
 
 #include "game/battle_state.h"
 #include "game/sprite.h"
+#include "platform/renderer.h"
+#include "services/translation.h"
 
 namespace {
 
@@ -33,53 +35,57 @@ constexpr PictureId K5 = PIC_KAIWA_DEVOROZ5;
 constexpr PictureId M = PIC_DODODE;
 
 constexpr ScriptLine kScript[] = {
-    {0, 1, kDevoroz, K2, KM_2, "状況を報告してちょうだい。"},
-    {0, 2, kDodode, M, KM_2, "ハイ、ご報告するですミュウ。"},
+    // TRANSLATORS: the conversation window: 486 pixels wide, medium font (16 pixels), three
+    // lines at most; English breaks between words by itself, "\r\n" forces a break. doda
+    // (Devoroz) is the cool virus-removal heroine, ririror (Dodode) her eager navigator who ends
+    // every sentence with "Myu".
+    {0, 1, kDevoroz, K2, KM_2, N_("状況を報告してちょうだい。")},
+    {0, 2, kDodode, M, KM_2, N_("ハイ、ご報告するですミュウ。")},
     {0, 3, kDodode, M, KM_2,
-     "かつて、タルブレン工房のゲームに登場してきたボスキャラたちが、コンピュータウィルスとなってタルブレン工房のサーバに取り付いているんですミュウ。"},
-    {0, 4, kDodode, M, KM_2, "ヒドイやつらですミュウ。"},
+     N_("かつて、タルブレン工房のゲームに登場してきたボスキャラたちが、コンピュータウィルスとなってタルブレン工房のサーバに取り付いているんですミュウ。")},
+    {0, 4, kDodode, M, KM_2, N_("ヒドイやつらですミュウ。")},
     {0, 5, kDevoroz, K3, KM_3,
-     "それで、あたしがウィルス駆除プログラム「ウィルスクラッシャー」になって、サーバに侵入しているのよね。\r\nオーケー。そこまでは分かっているわ。"},
-    {0, 6, kDevoroz, K3, KM_3, "あたしたちはどこへ向かっているのかしら？"},
+     N_("それで、あたしがウィルス駆除プログラム「ウィルスクラッシャー」になって、サーバに侵入しているのよね。\r\nオーケー。そこまでは分かっているわ。")},
+    {0, 6, kDevoroz, K3, KM_3, N_("あたしたちはどこへ向かっているのかしら？")},
     {0, 7, kDodode, M, KM_3,
-     "ハイですミュウ。\r\nボクたちは、一番ウィルス反応の近い「メインメモリ」に取り付いているウィルスの除去に向かっているんですミュウ。\r\nそろそろ到着するですミュウ。"},
-    {0, 8, kDevoroz, K2, KM_2, "わかったわ。そろそろ到着ね。\r\nあ、見たことのありそうなヤツが見えてきた。あいつね。"},
-    {0, 9, kDodode, M, KM_2, "あいつですミュウ。あいつをやっつけるんですミュウ。"},
-    {0, 10, kDevoroz, K5, KM_5, "よし。それじゃあ、行くわよ～～～。"},
-    {1, 1, kDevoroz, K1, KM_1, "ここがハードディスクね。なんだか熱くなってきたわ。"},
-    {1, 2, kDodode, M, KM_1, "そうですミュウ。\r\nハードディスクはすぐに熱くなるんですミュウ。"},
-    {1, 3, kDodode, M, KM_1, "夏場にデフラグなんかかけた日には、もう……"},
-    {1, 4, kDevoroz, K2, KM_2, "ほら、来たわよ。"},
-    {1, 5, kDodode, M, KM_2, "わ！来ましたミュウ！　やっつけるんですミュウ！"},
-    {1, 6, kDevoroz, K4, KM_4, "わかってるわよ！"},
-    {2, 1, kDodode, M, 0, "まもなく到着しますですミュウ。"},
-    {2, 2, kDevoroz, K1, KM_1, "最近はビデオカードも熱くなってきたわね。"},
+     N_("ハイですミュウ。\r\nボクたちは、一番ウィルス反応の近い「メインメモリ」に取り付いているウィルスの除去に向かっているんですミュウ。\r\nそろそろ到着するですミュウ。")},
+    {0, 8, kDevoroz, K2, KM_2, N_("わかったわ。そろそろ到着ね。\r\nあ、見たことのありそうなヤツが見えてきた。あいつね。")},
+    {0, 9, kDodode, M, KM_2, N_("あいつですミュウ。あいつをやっつけるんですミュウ。")},
+    {0, 10, kDevoroz, K5, KM_5, N_("よし。それじゃあ、行くわよ～～～。")},
+    {1, 1, kDevoroz, K1, KM_1, N_("ここがハードディスクね。なんだか熱くなってきたわ。")},
+    {1, 2, kDodode, M, KM_1, N_("そうですミュウ。\r\nハードディスクはすぐに熱くなるんですミュウ。")},
+    {1, 3, kDodode, M, KM_1, N_("夏場にデフラグなんかかけた日には、もう……")},
+    {1, 4, kDevoroz, K2, KM_2, N_("ほら、来たわよ。")},
+    {1, 5, kDodode, M, KM_2, N_("わ！来ましたミュウ！　やっつけるんですミュウ！")},
+    {1, 6, kDevoroz, K4, KM_4, N_("わかってるわよ！")},
+    {2, 1, kDodode, M, 0, N_("まもなく到着しますですミュウ。")},
+    {2, 2, kDevoroz, K1, KM_1, N_("最近はビデオカードも熱くなってきたわね。")},
     {2, 3, kDodode, M, KM_1,
-     "ハイですミュウ。近頃のビデオカードはどんどん熱くなってきているですミュウ。\r\nビデオカードの上で目玉焼きが焼けますミュウ。"},
-    {2, 4, kDevoroz, K3, KM_3, "でた。卵じゃないから目玉焼きは焼けないけど。"},
+     N_("ハイですミュウ。近頃のビデオカードはどんどん熱くなってきているですミュウ。\r\nビデオカードの上で目玉焼きが焼けますミュウ。")},
+    {2, 4, kDevoroz, K3, KM_3, N_("でた。卵じゃないから目玉焼きは焼けないけど。")},
     {2, 5, kDodode, M, KM_3,
-     "あ、あいつは！　気を付けてほしいですミュウ。あいつら３体が重なっていますですミュウ。\r\n３体をほぼ同時にやっつけないと、復活してしまうですミュウ。"},
-    {2, 6, kDodode, M, KM_3, "それが、あのウィルスの恐ろしいところなんですミュウ。"},
-    {2, 7, kDevoroz, K3, KM_1, "あんた、あのウィルスのなんなのよ…。"},
-    {2, 8, kDodode, M, KM_1, "とにかく、あいつらのせいで、たくさんの人が苦しんだですミュウ。"},
-    {2, 9, kDevoroz, K2, KM_2, "うわ、増えた！"},
+     N_("あ、あいつは！　気を付けてほしいですミュウ。あいつら３体が重なっていますですミュウ。\r\n３体をほぼ同時にやっつけないと、復活してしまうですミュウ。")},
+    {2, 6, kDodode, M, KM_3, N_("それが、あのウィルスの恐ろしいところなんですミュウ。")},
+    {2, 7, kDevoroz, K3, KM_1, N_("あんた、あのウィルスのなんなのよ…。")},
+    {2, 8, kDodode, M, KM_1, N_("とにかく、あいつらのせいで、たくさんの人が苦しんだですミュウ。")},
+    {2, 9, kDevoroz, K2, KM_2, N_("うわ、増えた！")},
     {2, 10, kDodode, M, KM_2,
-     "上の残り時間にも注意してほしいですミュウ。\r\n６０秒以内に倒さないと、dodaさまはウィルスに浸食されて、”ボンッ！”ですミュウ。"},
-    {0, 10000, kDevoroz, K5, KM_5, "目標を駆除！！"},
-    {1, 10000, kDevoroz, K5, KM_5, "目標を駆除！！"},
-    {2, 10000, kDevoroz, K5, KM_5, "目標を駆除！！"},
+     N_("上の残り時間にも注意してほしいですミュウ。\r\n６０秒以内に倒さないと、dodaさまはウィルスに浸食されて、”ボンッ！”ですミュウ。")},
+    {0, 10000, kDevoroz, K5, KM_5, N_("目標を駆除！！")},
+    {1, 10000, kDevoroz, K5, KM_5, N_("目標を駆除！！")},
+    {2, 10000, kDevoroz, K5, KM_5, N_("目標を駆除！！")},
     {0, 10001, kDodode, M, KM_5,
-     "おつかれさまですミュウ！！\r\n続いてハードディスクに取り付いたウィルスを駆除しにいくですミュウ！！"},
+     N_("おつかれさまですミュウ！！\r\n続いてハードディスクに取り付いたウィルスを駆除しにいくですミュウ！！")},
     {1, 10001, kDodode, M, KM_5,
-     "おつかれさまですミュウ！！\r\n続いてビデオカードに取り付いたウィルスを駆除しにいくですミュウ！！"},
+     N_("おつかれさまですミュウ！！\r\n続いてビデオカードに取り付いたウィルスを駆除しにいくですミュウ！！")},
     // After the last virus of the server there is nowhere left to go but home.
     {2, 10001, kDodode, M, KM_5,
-     "おつかれさまですミュウ！！\r\nこれでサーバに取り付いたウィルスはぜんぶ駆除できたですミュウ！！"},
+     N_("おつかれさまですミュウ！！\r\nこれでサーバに取り付いたウィルスはぜんぶ駆除できたですミュウ！！")},
     {2, -1, kDodode, M, 0,
-     "復活してしまったですミュウ！！\r\nこいつらは３匹同時に倒さないといけないですミュウ！！"},
-    {-1, 1, kDodode, M, 0, "駆除失敗ですミュウ！ 最初からやり直しですミュウ！"},
-    {-1, 2, kDodode, M, 0, "タイムオーバーですミュウ！　駆除失敗ですミュウ！"},
-    {-1, 3, kDodode, M, 0, "ゲームオーバーですミュウ！ 再起動して最初からやり直しですミュウ！"},
+     N_("復活してしまったですミュウ！！\r\nこいつらは３匹同時に倒さないといけないですミュウ！！")},
+    {-1, 1, kDodode, M, 0, N_("駆除失敗ですミュウ！ 最初からやり直しですミュウ！")},
+    {-1, 2, kDodode, M, 0, N_("タイムオーバーですミュウ！　駆除失敗ですミュウ！")},
+    {-1, 3, kDodode, M, 0, N_("ゲームオーバーですミュウ！ 再起動して最初からやり直しですミュウ！")},
 };
 constexpr int kScriptSize = int(sizeof(kScript) / sizeof(kScript[0]));
 
@@ -88,27 +94,43 @@ constexpr int kTextTop = 402;
 constexpr int kTextRight = 594;
 constexpr int kMediumFontHeight = 16;
 
-// The shown texts are made once at start-up so that a conversation allocates nothing.
+// The shown texts are made once, in the player's language, before the first battle so that a
+// conversation allocates nothing.
 struct ShownTexts {
     std::string lines[kScriptSize];
     std::string devoroz{"doda"};
     std::string dodode{"ririror"};
-    std::string stageTitles[3]{"STAGE1 メインメモリ", "STAGE2 ハードディスク", "STAGE3 ビデオカード"};
-    std::string promptTalk{"SHOT:会話を進める  CANCEL:スキップ"};
-    std::string promptDemo{"SHOT/CANCEL:タイトル画面へ戻る"};
-    std::string promptResults{"SHOT/CANCEL:閉じる"};
-    ShownTexts() {
+    std::string stageTitles[3];
+    std::string promptTalk;
+    std::string promptDemo;
+    std::string promptResults;
+    void Make() {
         for (int i = 0; i < kScriptSize; ++i) {
-            lines[i] = WrapDialogueText(kScript[i].text, kTextRight - kTextLeft, kMediumFontHeight);
+            lines[i] = WrapDialogueText(Tr(kScript[i].text), kTextRight - kTextLeft, kMediumFontHeight);
         }
+        // TRANSLATORS: the stage's caption over the conversation, medium font, about 200 pixels.
+        stageTitles[0] = Tr("STAGE1 メインメモリ");
+        stageTitles[1] = Tr("STAGE2 ハードディスク");
+        stageTitles[2] = Tr("STAGE3 ビデオカード");
+        // TRANSLATORS: the keys under the conversation, small font, from x 331 to the right edge (305 pixels).
+        promptTalk = Tr("SHOT:会話を進める  CANCEL:スキップ");
+        // TRANSLATORS: the keys under the demonstration's conversation, small font, 275 pixels.
+        promptDemo = Tr("SHOT/CANCEL:タイトル画面へ戻る");
+        // TRANSLATORS: the keys under the results board, small font, 200 pixels.
+        promptResults = Tr("SHOT/CANCEL:閉じる");
     }
 };
 
-const ShownTexts& Texts() {
-    static const ShownTexts texts;
+ShownTexts& Texts() {
+    static ShownTexts texts;
+    static bool made = false;
+    if (!made) {
+        texts.Make();
+        made = true;
+    }
     return texts;
 }
-// Build them before the first battle frame.
+// In Japanese before the first battle frame, even where start-up never chooses a language.
 [[maybe_unused]] const ShownTexts& textsAtStartup = Texts();
 
 constexpr uint32_t kYellow = 0xFFFFFF00u;
@@ -160,7 +182,54 @@ int16_t ControlAnswer(int16_t script, int32_t line) {
 
 }  // namespace
 
+namespace {
+
+// Japanese (or any text with characters from the CJK blocks on) breaks between characters.
+bool BreaksBetweenCharacters(const char* utf8) {
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8); *p; ++p)
+        if (*p >= 0xE3) return true;
+    return false;
+}
+
+int MeasuredWidth(const std::string& text, int fontHeight) {
+    const int measured = platform::MeasureTextWidth(text, fontHeight);
+    return measured > 0 ? measured : int(text.size()) * fontHeight / 2;
+}
+
+// Other languages break between words, measured in the face the game draws them with.
+std::string WrapBetweenWords(const char* utf8, int maxWidth, int fontHeight) {
+    std::string out, line;
+    const std::string text = utf8;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        line.clear();
+        size_t word = start;
+        while (word < end) {
+            size_t next = text.find(' ', word);
+            if (next == std::string::npos || next > end) next = end;
+            const std::string piece = text.substr(word, next - word);
+            std::string longer = line.empty() ? piece : line + ' ' + piece;
+            if (!line.empty() && MeasuredWidth(longer, fontHeight) > maxWidth) {
+                out += line + "\r\n";
+                longer = piece;
+            }
+            line = longer;
+            word = next + 1;
+        }
+        out += line;
+        if (end >= text.size()) break;
+        out += "\r\n";
+        start = end + 2;
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string WrapDialogueText(const char* utf8, int maxWidth, int fontHeight) {
+    if (!BreaksBetweenCharacters(utf8)) return WrapBetweenWords(utf8, maxWidth, fontHeight);
     std::string out;
     const size_t n = std::strlen(utf8);
     out.reserve(n + 32);
@@ -199,6 +268,12 @@ const std::string* DialogueText(int16_t script, int32_t line) {
     const int i = FindLine(script, line);
     return i < 0 ? nullptr : &Texts().lines[i];
 }
+
+void PrepareDialogueTexts() { Texts().Make(); }
+
+int DialogueLineCount() { return kScriptSize; }
+
+const std::string& DialogueLineShown(int index) { return Texts().lines[index]; }
 
 void ResetDialoguePortrait() { portrait = {0, 0}; }
 

@@ -20,6 +20,13 @@ void ResetDialoguePortrait();
 // Also the blink phase of the "next" mark (tests that compare whole runs).
 void ResetDialogueState();
 
-// Breaks a text so that no line is wider than `maxWidth` pixels in a font of `fontHeight`
-// (full-width characters as wide as the font is high, others half as wide).
+// Makes the shown texts again in the language chosen at start-up (before the first battle).
+void PrepareDialogueTexts();
+// Every line of every script as shown, by index (the layout checks).
+int DialogueLineCount();
+const std::string& DialogueLineShown(int index);
+
+// Breaks a text so that no line is wider than `maxWidth` pixels in a font of `fontHeight`.
+// Japanese breaks between characters (full-width characters as wide as the font is high, others
+// half as wide); a text without Japanese breaks between words, measured in the game's face.
 std::string WrapDialogueText(const char* utf8, int maxWidth, int fontHeight);

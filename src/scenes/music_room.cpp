@@ -13,23 +13,29 @@
 #include "scenes/menu_common.h"
 #include "scenes/title.h"
 #include "sound/sound.h"
+#include "services/translation.h"
 
 MusicRoomState musicRoomState;
 
 namespace {
 
-const std::string kComments[kMusicTrackCount] = {
+// TRANSLATORS: the music room's comment on a tune, in the lower window: medium font, lines of
+// 538 pixels at most, 6 lines in English (7 in Japanese); "\n" breaks the lines, nothing breaks
+// them for you.
+const ShownText kComments[kMusicTrackCount] = {
+    N_(
     "オープニング画面の曲です。\n\nゲームの始まりということで、旅立つ前の期待や不安というものを\nイメージしました。\n"
-    "基本的なメロディのモチーフは一つで、それを発展させていっています。",
-    "狐飛(ステージ１)のテーマです。\n\n曲名は第一次大戦中のドイツの撃墜王の異称より。\n"
+    "基本的なメロディのモチーフは一つで、それを発展させていっています。"),
+    N_("狐飛(ステージ１)のテーマです。\n\n曲名は第一次大戦中のドイツの撃墜王の異称より。\n"
     "ロック系のバンドがやるような似非ジャズ風ロックを狙ってみましたが、\nバンドでやるにはしんどそうな曲になってしまいました。\n"
-    "途中のピアノが激しく、かつリズミカルな感じで個人的にはお気に入り\nです。",
-    "勾玉(ステージ２)のテーマです。\n\n小さな物体がちょこまか動き回るようなイメージです。\n"
-    "ブレイクの後に出てくるリードのフレーズは、それぞれギターっぽい\n雰囲気で作ってみました。チョーキング＋ペンタトニックな感じで。",
-    "三ッ泥(ステージ３)のテーマです。\n\nイメージは、宇宙空間や巨大な廃墟内でのドッグファイト。\n"
-    "途中の静かになる場所は、闘いの仕切り直しみたいな感じです。",
+    "途中のピアノが激しく、かつリズミカルな感じで個人的にはお気に入り\nです。"),
+    N_("勾玉(ステージ２)のテーマです。\n\n小さな物体がちょこまか動き回るようなイメージです。\n"
+    "ブレイクの後に出てくるリードのフレーズは、それぞれギターっぽい\n雰囲気で作ってみました。チョーキング＋ペンタトニックな感じで。"),
+    N_("三ッ泥(ステージ３)のテーマです。\n\nイメージは、宇宙空間や巨大な廃墟内でのドッグファイト。\n"
+    "途中の静かになる場所は、闘いの仕切り直しみたいな感じです。"),
 };
-const std::string kHelp = "↑↓で選び、SHOTキーで再生。キャンセルでタイトルへ戻る。";
+// TRANSLATORS: the music room's help line, bottom of the screen, medium font, 620 pixels.
+const ShownText kHelp = N_("↑↓で選び、SHOTキーで再生。キャンセルでタイトルへ戻る。");
 // The titles as strings, so the text cache and the observers see one object per title.
 std::string trackTitles[kMusicTrackCount];
 
@@ -164,7 +170,7 @@ void RunFrame(platform::Window& window) {
 
 const char* TrackComment(int track) {
     if (track < 0 || track >= kMusicTrackCount) return "";
-    return kComments[track].c_str();
+    return kComments[track].str().c_str();
 }
 
 void MusicRoomScene(platform::Window& window, intptr_t param) {

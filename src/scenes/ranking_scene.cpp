@@ -18,6 +18,7 @@
 #include "scenes/menu_common.h"
 #include "scenes/title.h"
 #include "sound/sound.h"
+#include "services/translation.h"
 
 RankingSceneState rankingSceneState;
 
@@ -30,12 +31,15 @@ constexpr uint8_t kLatchShot = 3;
 constexpr uint32_t kYellow = 0x00FFFF00u;
 constexpr uint32_t kWhite = 0x00FFFFFFu;
 
-const std::string kHelp = "↑↓で選び、SHOTキーで選択中のステージから開始。キャンセルでタイトルへ戻る。";
-const std::string kNote =
+// TRANSLATORS: the ranking screen's help line, bottom of the screen, medium font, 636 pixels.
+const ShownText kHelp = N_("↑↓で選び、SHOTキーで選択中のステージから開始。キャンセルでタイトルへ戻る。");
+// TRANSLATORS: the note under the ranking table, small font (12 pixels), three lines of 590 pixels
+// at most; "\r\n" breaks the lines.
+const ShownText kNote = N_(
     "※ステージの最後に得られたボーナススコアのうち、残り時間によるボーナスと、残りライフ\r\n"
     "　によるボーナスの合計が、ランキングの対象になります。\r\n"
-    "　より速く、より体力を残してクリアすることで、ランキングの順位を上げることができます。";
-// "ステージ 1" .. "ステージ 3", made once.
+    "　より速く、より体力を残してクリアすることで、ランキングの順位を上げることができます。");
+// "ステージ 1" .. "ステージ 3", made on entering the screen.
 std::string stageNames[kStageCount];
 
 PlayStartRecord playStart;
@@ -50,12 +54,12 @@ void Enter() {
     LoadPictureSet(kRankingPictureSet, false);
     r.course = 1;
     r.selectableStages = CountSelectableStages(r.course);
+    // Made on every entry: the language may have been chosen anew since the last one.
     for (int s = 0; s < kStageCount; ++s) {
-        if (stageNames[s].empty()) {
-            char text[32];
-            std::snprintf(text, sizeof text, "ステージ %d", s + 1);
-            stageNames[s] = text;
-        }
+        char text[64];
+        // TRANSLATORS: the stage's name over its ranking table, medium font, 100 pixels.
+        std::snprintf(text, sizeof text, Tr("ステージ %d"), s + 1);
+        stageNames[s] = text;
     }
 }
 

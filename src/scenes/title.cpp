@@ -16,6 +16,7 @@
 #include "scenes/ranking_scene.h"
 #include "scenes/tile_transition.h"
 #include "sound/sound.h"
+#include "services/translation.h"
 
 TitleState titleState;
 
@@ -25,17 +26,21 @@ constexpr PictureId kMainItems[4] = {PIC_TITLE_MOZI_STORY, PIC_TITLE_MOZI_RANKIN
                                      PIC_TITLE_MOZI_EXIT};
 constexpr PictureId kCourseItems[4] = {PIC_TITLE_EASY, PIC_TITLE_NORMAL, PIC_TITLE_HARD, PIC_TITLE_RETURN};
 
-const std::string kMainHelp[4] = {
-    "ストーリーモードでゲームを開始します。",
-    "ステージ毎のランキング表示とステージセレクトです。",
-    "音楽ルームへ入ります。",
-    "ゲームを終了します。",
+// TRANSLATORS: the title's help line for STORY, RANKING, MUSIC ROOM and EXIT, at the bottom of the
+// screen, medium font, one line of 630 pixels.
+const ShownText kMainHelp[4] = {
+    N_("ストーリーモードでゲームを開始します。"),
+    N_("ステージ毎のランキング表示とステージセレクトです。"),
+    N_("音楽ルームへ入ります。"),
+    N_("ゲームを終了します。"),
 };
-const std::string kCourseHelp[4] = {
-    "比較的難易度の易しいコースです。",
-    "標準的な難易度のコースです。",
-    "比較的難易度の難しいコースです。",
-    "メインメニューへ戻ります。",
+// TRANSLATORS: the title's help line for EASY, NORMAL, HARD and RETURN, at the bottom of the
+// screen, medium font, one line of 630 pixels.
+const ShownText kCourseHelp[4] = {
+    N_("比較的難易度の易しいコースです。"),
+    N_("標準的な難易度のコースです。"),
+    N_("比較的難易度の難しいコースです。"),
+    N_("メインメニューへ戻ります。"),
 };
 
 constexpr uint8_t kLatchUp = 1;

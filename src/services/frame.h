@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "services/translation.h"
+
 namespace platform {
 class Window;
 }
@@ -18,6 +20,7 @@ extern uint8_t screenshotOn;
 extern uint32_t screenshotCounter;
 extern platform::Window* mainWindow;
 
-inline constexpr const char* kWindowTitle = "KESTOVAR 体験版";
+// TRANSLATORS: the title of the game's window and of its message boxes.
+inline constexpr const char* kWindowTitle = N_("KESTOVAR 体験版");
 
 void ProgramExitScene(platform::Window& window, intptr_t param);

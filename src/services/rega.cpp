@@ -1,5 +1,6 @@
 #include "services/rega.h"
 
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -9,34 +10,39 @@
 
 #include "platform/message_box.h"
 #include "platform/registry_store.h"
+#include "services/translation.h"
 
 namespace {
 
 constexpr const char* kWarningCaption = "Registory Class";
 
-constexpr const char* kAutoCloseText =
+// TRANSLATORS: warning boxes that ask the player to report a fault of the settings store.
+constexpr const char* kAutoCloseText = N_(
     "レジストリを自動クローズしました。\nこのメッセージが表示されたら、現在編集している/していたダイアログの名前を、"
-    "メッセージの内容と共に正確に作者まで報告して下さい。";
-constexpr const char* kDoubleOpenText =
+    "メッセージの内容と共に正確に作者まで報告して下さい。");
+constexpr const char* kDoubleOpenText = N_(
     "レジストリキーを多重オープンしようとしたので保護しました(REGA::OpenKey())。\nこのメッセージが表示されたら、"
-    "現在編集している/していたダイアログの名前を、メッセージの内容と共に正確に作者まで報告して下さい。";
-constexpr const char* kDoubleCloseText =
+    "現在編集している/していたダイアログの名前を、メッセージの内容と共に正確に作者まで報告して下さい。");
+constexpr const char* kDoubleCloseText = N_(
     "レジストリを多重クローズしようとしたので保護しました(REGA::CloseKey)。\nこのメッセージが表示されたら、"
-    "現在編集している/していたダイアログの名前を、メッセージの内容と共に正確に作者まで報告して下さい。";
+    "現在編集している/していたダイアログの名前を、メッセージの内容と共に正確に作者まで報告して下さい。");
 
 void Warn(const std::string& text) {
     platform::MessageBoxRequest request;
     request.caption = kWarningCaption;
-    request.text = text;
+    request.text = Tr(text.c_str());
     request.icon = platform::MessageIcon::Exclamation;
     request.buttons = platform::MessageButtons::Ok;
     platform::ShowMessageBox(request);
 }
 
 void WarnClosedKey(const char* operation) {
-    Warn(std::string("開かれていないキーを対象に ") + operation +
-         " が行われようとしたので保護します。\nこのメッセージが表示されたら、現在編集している/していたダイアログの名前を、"
-         "メッセージの内容と共に正確に作者まで報告して下さい。");
+    // TRANSLATORS: %s is the name of a store operation.
+    const char* format = Tr("開かれていないキーを対象に %s が行われようとしたので保護します。\nこのメッセージが表示されたら、現在編集している/していたダイアログの名前を、"
+                            "メッセージの内容と共に正確に作者まで報告して下さい。");
+    std::string text(std::strlen(format) + std::strlen(operation), '\0');
+    text.resize(size_t(std::snprintf(text.data(), text.size() + 1, format, operation)));
+    Warn(text);
 }
 
 std::string_view NameOf(const char* name) { return name != nullptr ? std::string_view(name) : std::string_view(); }

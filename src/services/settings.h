@@ -12,6 +12,7 @@ struct SettingsRecord {
     uint8_t noOpeningDialog = 0;
     uint8_t bWindowed = 0;
     uint32_t demowait = 30;  // seconds on the title before the demonstration
+    char language[16] = "";  // "" follows the environment, else a catalog's language ("ja", "en")
 };
 
 extern SettingsRecord Settings;
@@ -30,4 +31,5 @@ inline constexpr const char* kWindowed = "bWindowed";
 inline constexpr const char* kScoredata = "scoredata";
 inline constexpr const char* kDemowait = "demowait";
 inline constexpr const char* kEnableDebugWrite = "enable_debug_write";
+inline constexpr const char* kLanguage = "language";
 }  // namespace settings_names

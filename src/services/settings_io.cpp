@@ -1,6 +1,8 @@
 #include "services/settings_io.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include "services/debug_log.h"
 #include "services/rega.h"
@@ -18,6 +20,18 @@ bool rankingWritable = true;
 
 void ReadFlag(REGA& reg, const char* name, uint8_t& flag) {
     if (reg.ReadIntegerA(name, 0) == 1) flag = 1;
+}
+
+// A language code as the environment writes it ("en", "pt_BR"); anything else follows the
+// environment.
+void ReadLanguage(REGA& reg, char (&language)[sizeof SettingsRecord::language]) {
+    language[0] = '\0';
+    char text[sizeof language] = {};
+    if (reg.ValueExistA(settings_names::kLanguage) == -1 || !reg.ReadStringA(settings_names::kLanguage, text, sizeof text - 1))
+        return;
+    for (const char* c = text; *c; ++c)
+        if (!std::isalpha(static_cast<unsigned char>(*c)) && *c != '_' && *c != '@') return;
+    std::memcpy(language, text, sizeof text);
 }
 
 }  // namespace
@@ -41,6 +55,7 @@ bool ReadSettingsAtStartup(const std::string& programFile) {
     ReadFlag(reg, names::kCpuIdle, Settings.CpuIdle);
     ReadFlag(reg, names::kNoOpeningDialog, Settings.noOpeningDialog);
     ReadFlag(reg, names::kWindowed, Settings.bWindowed);
+    ReadLanguage(reg, Settings.language);
     reg.ReadStringA(names::kScoredata, rankingTable, sizeof rankingTable);
     // Taken as unsigned: a negative count means a wait too long ever to end.
     Settings.demowait = static_cast<uint32_t>(reg.ReadIntegerA(names::kDemowait, kDefaultDemowait));

@@ -10,6 +10,7 @@
 #include "sound/sound_device.h"
 #include "sslib2/direct_sound.h"
 #include "sslib2/wave.h"
+#include "services/translation.h"
 
 EffectRow effectTable[kSoundEffectCount] = {
     {"WAV_CHARGESHOT_CHARGE1", 1, 0, 0},      {"WAV_CHARGESHOT_CHARGE2", 1, 1, 0},
@@ -32,7 +33,8 @@ std::shared_ptr<platform::AudioMixer> effectDevice;
 
 namespace {
 
-constexpr const char* kMissingEffectText = "オーディオリソース「%s」が見つかりません。";
+// TRANSLATORS: a warning box at start-up; %s is the sound's name.
+constexpr const char* kMissingEffectText = N_("オーディオリソース「%s」が見つかりません。");
 
 const EffectRow& RowOfSlot(int slot) {
     for (const EffectRow& row : effectTable)
@@ -67,8 +69,8 @@ bool LoadSoundEffects() {
         } else {
             DebugLog(kMissingEffectText);
             char text[256];
-            std::snprintf(text, sizeof text, kMissingEffectText, row.name);
-            ShowSoundMessage(kWindowTitle, text);
+            std::snprintf(text, sizeof text, Tr(kMissingEffectText), row.name);
+            ShowSoundMessage(Tr(kWindowTitle), text);
         }
     }
 
