@@ -67,7 +67,8 @@ void CheckFits(Dialog& d) {
             for (int k = 0; k < d.ComboCount(c.id); ++k)
                 if (width(d.ComboEntry(c.id, k)) > w - 20) Misfit(d.ComboEntry(c.id, k), width(d.ComboEntry(c.id, k)), w - 20);
             break;
-        case ControlKind::Bitmap: break;
+        case ControlKind::Bitmap:
+        case ControlKind::Icon: break;
         }
     }
 }
