@@ -74,6 +74,22 @@ rows = [
     ("Peak memory: start-up, title, demonstration (2 min)", peak_memory_mb(7200)),
     ("Peak memory: a whole game won on NORMAL (test program)", peak_memory_mb(0, whole_game=True)),
 ]
+
+
+def replay_rows():
+    """Replays (bench/replay_bench.cpp): a whole game's replay played headless against real time,
+    and the file of a busy stage-1 battle: its size, its battle's length, and the size scaled to
+    a full 60 seconds of battle."""
+    return [
+        ("Whole-game replay played headless", figure("BM_WholeGameReplayHeadless", "x_realtime", "x real time")),
+        ("Replay of a busy stage-1 battle: file size", figure("BM_SixtySecondBattleReplaySize", "bytes", "bytes")),
+        ("Replay of a busy stage-1 battle: battle length",
+         figure("BM_SixtySecondBattleReplaySize", "battle_seconds", "s")),
+        ("Replay of a busy battle, scaled to 60 s", figure("BM_SixtySecondBattleReplaySize", "bytes_per_60s", "bytes")),
+    ]
+
+
+rows += replay_rows()
 width = max(len(r[0]) for r in rows)
 print(f"| {'Figure':<{width}} | Value |")
 print(f"|{'-' * (width + 2)}|-------|")

@@ -14,6 +14,7 @@
 #include "graphics/opening_logo.h"
 #include "graphics/screenshot.h"
 #include "game/play_scene.h"
+#include "game/replay.h"
 #include "input/input.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
@@ -264,6 +265,21 @@ int RunProgram(ProgramOptions options) {
     DebugLog("設定とスコアデータの読み出し");
     ReadSettingsAtStartup(options.programFile);
 
+    ConfigureReplays(options.recordReplays,
+                     options.replayFolder.empty() ? locations.replayFolder : options.replayFolder);
+    // A replay named on the command line is checked before any window opens.
+    const bool playReplay = !options.replayFile.empty();
+    if (playReplay) {
+        const ReplayError error = LoadReplayForPlayback(options.replayFile);
+        if (error != ReplayError::Ok) {
+            DebugLog(ReplayErrorText(error));
+            replayReport.refused = replayReport.finished = true;
+            platform::ShowMessageBox({nullptr, kWindowTitle, ReplayErrorText(error), platform::MessageIcon::Error,
+                                      platform::MessageButtons::Ok, false});
+            return 3;
+        }
+    }
+
     // 8. The settings dialog alone.
     DebugLog("引数チェック(/S)");
     if (options.commandLine == "/S" || options.commandLine == "/s") {
@@ -271,8 +287,8 @@ int RunProgram(ProgramOptions options) {
         RunSettingsDialog();
         return 0;
     }
-    // 9. The launcher.
-    if (Settings.noOpeningDialog == 0) {
+    // 9. The launcher (not in front of a replay asked for by name).
+    if (Settings.noOpeningDialog == 0 && !playReplay) {
         DebugLog("起動ダイアログを表示します");
         if (RunLauncher() != 1) {
             DebugLog("ゲームを起動せずに終了します");
@@ -333,7 +349,8 @@ int RunProgram(ProgramOptions options) {
     // The dummy video driver sends no focus events: a headless run is active from the start.
     if (options.headless) appActive = 1;
 
-    OpeningLogoScene(*window, 1);
+    if (playReplay) ReplayCommandLineScene(*window, 1);
+    else OpeningLogoScene(*window, 1);
     DebugLog("メッセージループを開始します");
     FrameLoop(options, *clock, guard.get());
 
