@@ -122,7 +122,7 @@ TEST(ReplayFile, WritesAndReadsBackEveryField) {
     uint32_t count = 0;
     ReplayEncoder encoder;
     for (uint8_t f : frames) ASSERT_TRUE(encoder.Add(f, codes, sizeof codes, count));
-    EXPECT_LE(count, 20u);
+    EXPECT_LE(count, 24u) << "held keys and a tapped button cost a byte per 128 frames";
     h.frames = uint32_t(frames.size());
     const std::vector<uint8_t> bytes = EncodeReplay(h, codes, count);
     ASSERT_EQ(bytes.size(), kReplayHeaderSize + count);
