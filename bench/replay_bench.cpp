@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -49,6 +50,7 @@ void Run(const std::string& folder, const std::string& replayFile, const std::fu
     options.clock = platform::Clock::Virtual();
     options.instanceDir = folder;
     options.replayFile = replayFile;
+    options.drawNothing = !replayFile.empty();  // as kestovar-headless --replay plays
     knockOutStandStill = [](uint32_t) {};
     bool goOn = true;
     options.beforeFrame = [&](uint64_t n) { goOn = frame(n); };
@@ -113,26 +115,32 @@ void BM_WholeGameReplayHeadless(benchmark::State& state) {
     }
     if (files.size() < 3) state.SkipWithError("the pilot did not finish the game");
     double seconds = 0;
+    double cpuSeconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const std::clock_t cpuStart = std::clock();
         for (const std::string& f : files) Run(folder, f, [](uint64_t) { return true; });
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpuSeconds += double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     }
+    // Against the wall clock, and against the processor time it took (what a busy machine
+    // changes least).
+    const double gameSeconds = double(frames) / 60 * double(state.iterations());
     state.counters["game_seconds"] = double(frames) / 60;
-    state.counters["x_realtime"] = double(frames) / 60 * double(state.iterations()) / seconds;
+    state.counters["x_realtime"] = gameSeconds / seconds;
+    state.counters["x_realtime_cpu"] = gameSeconds / cpuSeconds;
     fs::remove_all(folder);
 }
 BENCHMARK(BM_WholeGameReplayHeadless)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
-// Stage 1 with a restless player: a new direction every 3 to 12 frames and the shot button
-// tapped on every other frame, for the whole battle (its 60 seconds unless the boss falls
-// first). The figures: the file's size, the battle's seconds, and the size a full 60 seconds
-// of such play comes to.
+// Stage 1 lost on time: the player keeps to the left edge going up and down (out of the boss's
+// way, never firing), and flicks Left at random every 3 to 12 frames, so that her input changes
+// about ten times a second for the whole 60 seconds. The figures: the file's size and the
+// battle's length in seconds.
 void BM_SixtySecondBattleReplaySize(benchmark::State& state) {
     const std::string folder = MakeProgramFolder();
     uint32_t seed = 12345;
-    const char* direction[] = {"Up", "Down", "Left", "Right", "Up", "Down"};
-    int current = 0;
+    bool flick = false;
     uint64_t changeAt = 0;
     uint32_t fightFrames = 0;
     for (auto _ : state) {
@@ -147,22 +155,19 @@ void BM_SixtySecondBattleReplaySize(benchmark::State& state) {
             if (FightRunning() && b.readyTimer < 1) ++fightFrames;
             if (frame >= changeAt) {
                 seed = seed * 1103515245u + 12345u;
-                current = int((seed >> 16) % 6);
-                changeAt = frame + 3 + (seed >> 8) % 10;
+                flick = !flick;
+                changeAt = frame + 3 + (seed >> 16) % 10;
             }
-            if (frame % 2 == 0) Hold({direction[current], "Z"});
-            else Hold({direction[current]});
+            const char* upDown = frame % 400 < 200 ? "Up" : "Down";
+            if (flick || b.playerX > 8) Hold({upDown, "Left"});
+            else Hold({upDown});
             return true;
         });
     }
     const std::vector<std::string> files = Recordings(folder);
     std::error_code ec;
-    const double bytes = files.empty() ? 0 : double(fs::file_size(files.front(), ec));
-    const double fightSeconds = double(fightFrames) / 60 / double(state.iterations());
-    state.counters["bytes"] = bytes;
-    state.counters["battle_seconds"] = fightSeconds;
-    state.counters["bytes_per_60s"] =
-        fightSeconds > 0 ? double(kReplayHeaderSize) + (bytes - double(kReplayHeaderSize)) * 60 / fightSeconds : 0;
+    state.counters["bytes"] = files.empty() ? 0 : double(fs::file_size(files.front(), ec));
+    state.counters["battle_seconds"] = double(fightFrames) / 60 / double(state.iterations());
     if (files.empty()) state.SkipWithError("no recording");
     fs::remove_all(folder);
 }

@@ -77,15 +77,15 @@ rows = [
 
 
 def replay_rows():
-    """Replays (bench/replay_bench.cpp): a whole game's replay played headless against real time,
-    and the file of a busy stage-1 battle: its size, its battle's length, and the size scaled to
-    a full 60 seconds of battle."""
+    """Replays (bench/replay_bench.cpp): a whole game's replay played headless (each stage's file
+    from start-up, as kestovar-headless --replay does) against real time, by the wall clock and by
+    processor time; the file of a 60-second battle."""
     return [
-        ("Whole-game replay played headless", figure("BM_WholeGameReplayHeadless", "x_realtime", "x real time")),
-        ("Replay of a busy stage-1 battle: file size", figure("BM_SixtySecondBattleReplaySize", "bytes", "bytes")),
-        ("Replay of a busy stage-1 battle: battle length",
-         figure("BM_SixtySecondBattleReplaySize", "battle_seconds", "s")),
-        ("Replay of a busy battle, scaled to 60 s", figure("BM_SixtySecondBattleReplaySize", "bytes_per_60s", "bytes")),
+        ("Whole-game replay played headless (wall)", figure("BM_WholeGameReplayHeadless", "x_realtime", "x real time")),
+        ("Whole-game replay played headless (CPU)",
+         figure("BM_WholeGameReplayHeadless", "x_realtime_cpu", "x real time")),
+        ("Replay file of a 60-second battle", figure("BM_SixtySecondBattleReplaySize", "bytes", "bytes")),
+        ("  its battle's length", figure("BM_SixtySecondBattleReplaySize", "battle_seconds", "s")),
     ]
 
 

@@ -174,6 +174,8 @@ int main(int argc, char** argv) {
     options.recordReplays = !o.recordDir.empty();
     options.replayFolder = o.recordDir.empty() ? dir + "/headless-replays" : AbsolutePath(o.recordDir);
     options.replayFile = AbsolutePath(o.replayFile);
+    // A replay is checked fastest undrawn: the battle runs the same whether it is drawn or not.
+    options.drawNothing = !o.replayFile.empty() && o.shots.empty();
     if (!o.hashFile.empty()) {
         hashOut = std::fopen(AbsolutePath(o.hashFile).c_str(), "w");
         if (!hashOut) {

@@ -121,7 +121,7 @@ void HandleWindowEvent(const platform::WindowEvent& event) {
     }
 }
 
-bool DrawingThisFrame() { return !Settings.fps30 || drawFrame == 1; }
+bool DrawingThisFrame() { return !drawingOff && (!Settings.fps30 || drawFrame == 1); }
 
 void RunOneFrame(ProgramOptions& options) {
     if (options.beforeFrame) options.beforeFrame(framesRun);
@@ -188,6 +188,7 @@ void ResetProcessState() {
     lastFrameTime = frameTime = 0;
     hadSpareTime = 0;
     drawFrame = 1;
+    drawingOff = 0;
     screenshotOn = 0;
     screenshotCounter = 0;
     framesRun = 0;
@@ -226,6 +227,11 @@ void ProgramExitScene(platform::Window& window, intptr_t param) {
 
 int RunProgram(ProgramOptions options) {
     ResetProcessState();
+    drawingOff = options.drawNothing ? 1 : 0;
+    // Whatever runs in this process afterwards (tests) draws again.
+    struct DrawingBackOn {
+        ~DrawingBackOn() { drawingOff = 0; }
+    } drawingBackOn;
     platform::SetMessageBoxesHeadless(options.headless);
     displayHeadless = options.headless;
     SdlSession sdl(options.headless);
