@@ -49,7 +49,7 @@ void DrawReplayCaption();
 
 // A hash of the battle's state (tests compare playback with recording frame by frame).
 uint64_t BattleStateHash();
-// Called once per recorded or played frame, before the frame's inputs act ("" tools, tests).
+// Called once per recorded or played frame, before the frame's inputs act (tools, tests).
 extern void (*replayFrameHook)(uint32_t frameInStage);
 // Where the game's fingerprint comes from: the version and the loaded play pictures' sizes.
 uint64_t CurrentReplayFingerprint();

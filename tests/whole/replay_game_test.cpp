@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -55,11 +56,13 @@ struct Playback {
     std::vector<uint64_t> hashes;
 };
 
-// Plays a file in a fresh kestovar-headless process run from the recording's program folder.
+// Plays a file in a fresh kestovar-headless process run from the recording's program folder: this
+// build's, or the one KESTOVAR_REPLAY_RUNNER names (files recorded by one build play in another).
 Playback PlayInFreshProcess(const std::string& programFolder, const std::string& file) {
     const std::string hashes = programFolder + "/playback.hashes";
     const std::string report = programFolder + "/playback.txt";
-    const std::string runner = (fs::current_path() / "kestovar-headless").string();
+    const char* other = std::getenv("KESTOVAR_REPLAY_RUNNER");
+    const std::string runner = other && *other ? std::string(other) : (fs::current_path() / "kestovar-headless").string();
     const std::string command = "'" + runner + "' --dir '" + programFolder + "' --replay '" + file + "' --hashes '" +
                                 hashes + "' >'" + report + "' 2>&1";
     Playback p;
