@@ -74,6 +74,22 @@ rows = [
     ("Peak memory: start-up, title, demonstration (2 min)", peak_memory_mb(7200)),
     ("Peak memory: a whole game won on NORMAL (test program)", peak_memory_mb(0, whole_game=True)),
 ]
+
+
+def replay_rows():
+    """Replays (bench/replay_bench.cpp): a whole game's replay played headless (each stage's file
+    from start-up, as kestovar-headless --replay does) against real time, by the wall clock and by
+    processor time; the file of a 60-second battle."""
+    return [
+        ("Whole-game replay played headless (wall)", figure("BM_WholeGameReplayHeadless", "x_realtime", "x real time")),
+        ("Whole-game replay played headless (CPU)",
+         figure("BM_WholeGameReplayHeadless", "x_realtime_cpu", "x real time")),
+        ("Replay file of a 60-second battle", figure("BM_SixtySecondBattleReplaySize", "bytes", "bytes")),
+        ("  its battle's length", figure("BM_SixtySecondBattleReplaySize", "battle_seconds", "s")),
+    ]
+
+
+rows += replay_rows()
 width = max(len(r[0]) for r in rows)
 print(f"| {'Figure':<{width}} | Value |")
 print(f"|{'-' * (width + 2)}|-------|")

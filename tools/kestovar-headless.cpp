@@ -12,6 +12,7 @@
 
 #include "app/program.h"
 #include "app/state_report.h"
+#include "game/replay.h"
 #include "graphics/display.h"
 #include "platform/clock.h"
 #include "platform/events.h"
@@ -32,13 +33,17 @@ struct RunnerOptions {
     bool realtime = false;
     std::string instanceDir;
     std::string commandLine;
+    std::string replayFile;
+    std::string recordDir;
+    std::string hashFile;
 };
 
 int Usage() {
     std::fprintf(stderr,
                  "usage: kestovar-headless [--dir DIR] [--registry FILE] [--frames N] [--input FILE]\n"
                  "                         [--shot N:FILE]... [--audio FILE] [--state FILE] [--realtime]\n"
-                 "                         [--instance-dir DIR] [-- PROGRAM ARGUMENTS]\n");
+                 "                         [--instance-dir DIR] [--replay FILE] [--record DIR]\n"
+                 "                         [--hashes FILE] [-- PROGRAM ARGUMENTS]\n");
     return 2;
 }
 
@@ -75,6 +80,12 @@ bool ParseArguments(int argc, char** argv, RunnerOptions& o) {
             if (!value(o.audioFile)) return false;
         } else if (a == "--state") {
             if (!value(o.stateFile)) return false;
+        } else if (a == "--replay") {
+            if (!value(o.replayFile)) return false;
+        } else if (a == "--record") {
+            if (!value(o.recordDir)) return false;
+        } else if (a == "--hashes") {
+            if (!value(o.hashFile)) return false;
         } else if (a == "--realtime") {
             o.realtime = true;
         } else if (a == "--instance-dir") {
@@ -91,6 +102,37 @@ std::string AbsolutePath(const std::string& path) {
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd)) return path;
     return std::string(cwd) + "/" + path;
+}
+
+FILE* hashOut = nullptr;
+
+void WriteFrameHash(uint32_t frameInStage) {
+    if (hashOut) std::fprintf(hashOut, "%u %016llx\n", frameInStage, static_cast<unsigned long long>(BattleStateHash()));
+}
+
+const char* OutcomeName(uint8_t outcome) {
+    switch (outcome) {
+    case kReplayWon: return "won";
+    case kReplayLost: return "lost";
+    case kReplayQuit: return "quit";
+    default: return "unfinished";
+    }
+}
+
+// The playback's result; 0 when it ended as recorded, 4 when it did not (the game has changed
+// or the run was not reproducible), 3 when the file was refused.
+int ReportReplay(int exitCode) {
+    const ReplayPlaybackReport& r = replayReport;
+    if (r.refused) return exitCode == 0 ? 3 : exitCode;
+    const ReplayHeader& h = LoadedReplayHeader();
+    std::printf("replay: stage %d %s total %u seconds %d life %d score %u frames %u\n", r.stage + 1,
+                OutcomeName(r.outcome), r.total, r.seconds, r.life, r.score, r.frames);
+    const bool same = r.finished && r.outcome == h.outcome && r.total == h.total && r.seconds == h.seconds &&
+                      r.life == h.life && r.frames == h.frames;
+    if (!same)
+        std::printf("replay: recorded stage %d %s total %u seconds %d life %d frames %u: not reproduced\n",
+                    h.stage + 1, OutcomeName(h.outcome), h.total, h.seconds, h.life, h.frames);
+    return exitCode != 0 ? exitCode : same ? 0 : 4;
 }
 
 }  // namespace
@@ -131,6 +173,20 @@ int main(int argc, char** argv) {
     options.clock = o.realtime ? platform::Clock::Real() : platform::Clock::Virtual();
     options.instanceDir = instanceDir;
     options.audioCapture = AbsolutePath(o.audioFile);
+    // The runner records only when asked to, and only into the folder named.
+    options.recordReplays = !o.recordDir.empty();
+    options.replayFolder = o.recordDir.empty() ? dir + "/headless-replays" : AbsolutePath(o.recordDir);
+    options.replayFile = AbsolutePath(o.replayFile);
+    // A replay is checked fastest undrawn: the battle runs the same whether it is drawn or not.
+    options.drawNothing = !o.replayFile.empty() && o.shots.empty();
+    if (!o.hashFile.empty()) {
+        hashOut = std::fopen(AbsolutePath(o.hashFile).c_str(), "w");
+        if (!hashOut) {
+            std::fprintf(stderr, "kestovar-headless: cannot write %s\n", o.hashFile.c_str());
+            return 2;
+        }
+        replayFrameHook = WriteFrameHash;
+    }
 
     uint64_t scriptLine = 0;
     options.beforeFrame = [&](uint64_t frame) {
@@ -146,10 +202,16 @@ int main(int argc, char** argv) {
             if (!platform::SaveImageFile(image, file))
                 std::fprintf(stderr, "kestovar-headless: cannot write %s\n", file.c_str());
     };
-    options.afterFrame = [&](uint64_t frame) { return o.frames < 0 || frame < static_cast<uint64_t>(o.frames); };
+    const bool replaying = !o.replayFile.empty();
+    options.afterFrame = [&](uint64_t frame) {
+        if (replaying && replayReport.finished) return false;
+        return o.frames < 0 || frame < static_cast<uint64_t>(o.frames);
+    };
 
     int exitCode = RunProgram(std::move(options));
     platform::ReleaseScriptedPads();
+    if (hashOut) std::fclose(hashOut);
+    if (replaying) exitCode = ReportReplay(exitCode);
 
     if (!stateFile.empty()) {
         std::ofstream out(stateFile, std::ios::binary);

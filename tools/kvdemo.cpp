@@ -218,6 +218,7 @@ int Record(const std::string& pack, const std::string& sizes, const std::string&
     options.headless = true;
     options.clock = platform::Clock::Virtual();
     options.instanceDir = folder;
+    options.recordReplays = false;
     options.beforeFrame = [&](uint64_t) {
         if (currentScene == TitleScene) {
             // STORY, then NORMAL where the course select opens.

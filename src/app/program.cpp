@@ -14,6 +14,7 @@
 #include "graphics/opening_logo.h"
 #include "graphics/screenshot.h"
 #include "game/play_scene.h"
+#include "game/replay.h"
 #include "input/input.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
@@ -123,7 +124,7 @@ void HandleWindowEvent(const platform::WindowEvent& event) {
     }
 }
 
-bool DrawingThisFrame() { return !Settings.fps30 || drawFrame == 1; }
+bool DrawingThisFrame() { return !drawingOff && (!Settings.fps30 || drawFrame == 1); }
 
 void RunOneFrame(ProgramOptions& options) {
     if (options.beforeFrame) options.beforeFrame(framesRun);
@@ -190,6 +191,7 @@ void ResetProcessState() {
     lastFrameTime = frameTime = 0;
     hadSpareTime = 0;
     drawFrame = 1;
+    drawingOff = 0;
     screenshotOn = 0;
     screenshotCounter = 0;
     framesRun = 0;
@@ -228,6 +230,11 @@ void ProgramExitScene(platform::Window& window, intptr_t param) {
 
 int RunProgram(ProgramOptions options) {
     ResetProcessState();
+    drawingOff = options.drawNothing ? 1 : 0;
+    // Whatever runs in this process afterwards (tests) draws again.
+    struct DrawingBackOn {
+        ~DrawingBackOn() { drawingOff = 0; }
+    } drawingBackOn;
     platform::SetMessageBoxesHeadless(options.headless);
     displayHeadless = options.headless;
     SdlSession sdl(options.headless);
@@ -271,6 +278,21 @@ int RunProgram(ProgramOptions options) {
     if (Settings.language[0] != '\0') SetUpTranslation(locations.localeFolder, Settings.language);
     PrepareDialogueTexts();
 
+    ConfigureReplays(options.recordReplays,
+                     options.replayFolder.empty() ? locations.replayFolder : options.replayFolder);
+    // A replay named on the command line is checked before any window opens.
+    const bool playReplay = !options.replayFile.empty();
+    if (playReplay) {
+        const ReplayError error = LoadReplayForPlayback(options.replayFile);
+        if (error != ReplayError::Ok) {
+            DebugLog(ReplayErrorText(error));
+            replayReport.refused = replayReport.finished = true;
+            platform::ShowMessageBox({nullptr, kWindowTitle, ReplayErrorText(error), platform::MessageIcon::Error,
+                                      platform::MessageButtons::Ok, false});
+            return 3;
+        }
+    }
+
     // 8. The settings dialog alone.
     DebugLog("引数チェック(/S)");
     if (options.commandLine == "/S" || options.commandLine == "/s") {
@@ -278,8 +300,8 @@ int RunProgram(ProgramOptions options) {
         RunSettingsDialog();
         return 0;
     }
-    // 9. The launcher.
-    if (Settings.noOpeningDialog == 0) {
+    // 9. The launcher (not in front of a replay asked for by name).
+    if (Settings.noOpeningDialog == 0 && !playReplay) {
         DebugLog("起動ダイアログを表示します");
         if (RunLauncher() != 1) {
             DebugLog("ゲームを起動せずに終了します");
@@ -340,7 +362,8 @@ int RunProgram(ProgramOptions options) {
     // The dummy video driver sends no focus events: a headless run is active from the start.
     if (options.headless) appActive = 1;
 
-    OpeningLogoScene(*window, 1);
+    if (playReplay) ReplayCommandLineScene(*window, 1);
+    else OpeningLogoScene(*window, 1);
     DebugLog("メッセージループを開始します");
     FrameLoop(options, *clock, guard.get());
 

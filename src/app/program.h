@@ -14,6 +14,10 @@ struct ProgramOptions {
     std::unique_ptr<platform::Clock> clock;  // default: the real clock
     std::string audioCapture;    // headless: a WAV file of everything the mixer played ("" = none)
     std::string instanceDir;     // where the single-instance lock lives ("" = the user's runtime dir)
+    bool recordReplays = true;   // battles played are recorded into the replay folder
+    std::string replayFolder;    // "" = the replay folder of the file locations
+    std::string replayFile;      // a replay to play at start-up instead of the opening (then the title)
+    bool drawNothing = false;    // no frame drawn or presented (the game runs the same without)
     // Called before each frame with the number of frames run so far.
     std::function<void(uint64_t frame)> beforeFrame;
     // Called after each successful present with the frame number.

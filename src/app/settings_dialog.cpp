@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/replay.h"
 #include "services/debug_log.h"
 #include "services/frame.h"
 #include "app/launcher.h"
@@ -223,6 +224,7 @@ void ResetRanking(Dialog& dialog) {
     std::memset(rankingTable, 0, sizeof rankingTable);
     DebugLog("スコアランキングの書き込みをしています");
     WriteScoredata();
+    RemoveRankingReplays();
     dialog.EnableItem(kIdResetRanking, false);
     Tell(dialog, N_("ランキングを初期化しました。"), platform::MessageIcon::Information);
     // The reset is stored already: leaving can no longer undo anything.

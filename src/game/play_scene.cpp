@@ -11,6 +11,7 @@
 #include "game/game_rand.h"
 #include "game/hud.h"
 #include "game/player.h"
+#include "game/replay.h"
 #include "game/pools.h"
 #include "game/results.h"
 #include "game/sprite.h"
@@ -54,6 +55,7 @@ struct FrameInput {
     bool shotButton;
     bool pauseButton;
     bool menuUp, menuDown;
+    bool ctrl;  // the dialogue's race key
 };
 
 bool IsScrollingBackground(PictureId id) {
@@ -107,6 +109,27 @@ void StageSetup() {
     b.navigatorY = 100 + GameRand() % 150;
 }
 
+uint8_t InputBits(const FrameInput& in) {
+    const FrameControls& c = in.controls;
+    return uint8_t((in.menuUp ? kReplayUp : 0) | (in.menuDown ? kReplayDown : 0) | (c.left ? kReplayLeft : 0) |
+                   (c.right ? kReplayRight : 0) | (in.shotButton ? kReplayShot : 0) |
+                   (in.pauseButton ? kReplayPause : 0) | (in.ctrl ? kReplayCtrl : 0));
+}
+
+void ApplyBits(uint8_t bits, FrameInput& in) {
+    FrameControls& c = in.controls;
+    in.menuUp = (bits & kReplayUp) != 0;
+    in.menuDown = (bits & kReplayDown) != 0;
+    c.up = in.menuUp;
+    c.down = !c.up && in.menuDown;
+    c.left = (bits & kReplayLeft) != 0;
+    c.right = !c.left && (bits & kReplayRight) != 0;
+    in.shotButton = (bits & kReplayShot) != 0;
+    in.pauseButton = (bits & kReplayPause) != 0;
+    in.ctrl = (bits & kReplayCtrl) != 0;
+    c.action = in.shotButton ? PlayerAction::Shot : in.pauseButton ? PlayerAction::Pause : PlayerAction::None;
+}
+
 void DrawBackground() {
     const PictureId back = playPictureSet[battle.stagePicturePos];
     const PictureId over = back == -1 ? PictureId(-1) : playPictureSet[battle.stagePicturePos + 1];
@@ -134,6 +157,16 @@ bool ReadInput(platform::Window& window, FrameInput& in) {
     in.menuUp = InputQuery(INPUT_UP);
     in.menuDown = InputQuery(INPUT_DOWN);
     FrameControls& c = in.controls;
+    if (ReplayPlaying()) {
+        // The viewer's pause ends the playback; the recorded pause button acts as it did.
+        uint8_t bits = 0;
+        if (InputQuery(INPUT_PAUSE) || !ReplayNextInputs(bits)) {
+            ReplayStopPlayback(window);
+            return false;
+        }
+        ApplyBits(bits, in);
+        return true;
+    }
     if (battle.demoFrame == -1) {
         c.up = in.menuUp;
         c.down = !c.up && in.menuDown;
@@ -145,6 +178,8 @@ bool ReadInput(platform::Window& window, FrameInput& in) {
         // notices.
         if (PadPulledOutAtLastPoll() && FightRunning() && battle.pauseStep == 0) in.pauseButton = true;
         c.action = in.shotButton ? PlayerAction::Shot : in.pauseButton ? PlayerAction::Pause : PlayerAction::None;
+        in.ctrl = CtrlKeyHeld();
+        ReplayRecordInputs(InputBits(in));
         return true;
     }
     if (battle.demoFrame < 0 || battle.demoFrame >= kDemoInputTableSize) {
@@ -174,7 +209,7 @@ void Control(const FrameInput& in) {
         if (in.controls.action == PlayerAction::Pause && b.readyTimer < 1) b.pauseStep = 1;
         if (b.invulnTimer > 0) --b.invulnTimer;
     } else if (b.sceneStep >= 1 && b.fadeInLevel == 0) {
-        if (CtrlKeyHeld() || in.pauseButton) {
+        if (in.ctrl || in.pauseButton) {
             ++b.sceneStep;
         } else if (in.shotButton && !b.shotHeld) {
             ++b.sceneStep;
@@ -258,6 +293,7 @@ StepResult HandleStep(platform::Window& window) {
         }
     } else if (b.sceneStep >= kLeaving) {
         if (TileTransition(kTileCover, 0) == 2) {
+            if (ReplayStageEnds(window, kReplayWon)) return StepResult::EndCall;
             if (b.stage < kLastStage) {
                 ++b.stage;
                 b.needsStageSetup = true;
@@ -315,6 +351,7 @@ bool RunPauseMenu(platform::Window& window, const FrameInput& in) {
         if (b.pauseStep == kPauseClosed) {
             b.pauseStep = 0;
             if (b.pauseCursor == 0) {
+                if (ReplayStageEnds(window, kReplayQuit)) return true;
                 TitleScene(window, 1);
                 return true;
             }
@@ -334,6 +371,7 @@ bool RunKnockOut(platform::Window& window, bool startedThisFrame) {
         if (b.stock == 0) {
             b.deathTimer = kGameOver;
             b.damage = 0;
+            if (ReplayStageEnds(window, kReplayLost)) return true;
             TitleScene(window, 1);
             return true;
         }
@@ -341,6 +379,7 @@ bool RunKnockOut(platform::Window& window, bool startedThisFrame) {
         TileTransition(kTileCover, 1);
     } else if (b.deathTimer > kDeathMessageEnd) {
         if (TileTransition(kTileCover, 0) == 2) {
+            if (ReplayStageEnds(window, kReplayLost)) return true;
             b.needsStageSetup = true;
             b.damage = 0;
             b.fadeInLevel = 1;
@@ -379,10 +418,14 @@ void Enter(const PlayStartRecord& start) {
     FindStagePicturePos();
     if (start.mode == kDemonstrationMode) {
         DebugLog("デモンストレーションを開始します");
+        ReplayNothingBegins();
         b.stage = 0;
         b.course = 1;
         b.demoFrame = 0;
+    } else if (start.mode == kReplayPlaybackMode && ReplayPlaying()) {
+        ApplyReplayStart();
     } else {
+        ReplayGameBegins();
         // A stage this build does not have starts the run from the first one.
         b.stage = start.stage >= 0 && start.stage <= kLastStage ? start.stage : 0;
         b.course = start.course;
@@ -391,7 +434,10 @@ void Enter(const PlayStartRecord& start) {
 
 void RunFrame(platform::Window& window) {
     BattleState& b = battle;
-    if (b.needsStageSetup) StageSetup();
+    if (b.needsStageSetup) {
+        StageSetup();
+        if (!ReplayStageBegins(window)) return;
+    }
     playerPose = 0;
     DrawBackground();
 
@@ -418,6 +464,7 @@ void RunFrame(platform::Window& window) {
     GrantExtraLife();
     if (RunPauseMenu(window, in)) return;
     if (b.demoFrame != -1) DrawDemonstrationCaption();
+    if (ReplayPlaying()) DrawReplayCaption();
 
     if (b.fadeInLevel != 0) {
         b.fadeInLevel = int16_t(std::min(b.fadeInLevel + 5, 255));

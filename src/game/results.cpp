@@ -5,6 +5,7 @@
 #include "services/debug_log.h"
 #include "services/settings_io.h"
 #include "game/battle_state.h"
+#include "game/replay.h"
 #include "services/ranking_table.h"
 #include "game/sprite.h"
 
@@ -83,9 +84,11 @@ void ComputeBattleResults() {
     r.battleTotal = r.timeBonus + r.lifeBonus;
     AddScore(r.battleTotal);
     battle.resultsDone = true;
-    r.newPlace = battle.demoFrame == -1
+    // Neither the demonstration nor a replay being watched enters the ranking.
+    r.newPlace = battle.demoFrame == -1 && !ReplayPlaying()
                      ? RegisterRanking(battle.stage, r.battleTotal, int16_t(r.secondsLeft), int16_t(r.lifeLeft))
                      : -1;
+    if (r.newPlace >= 0) ReplayRankingEntered(battle.course, battle.stage, r.newPlace);
 }
 
 int32_t RegisterRanking(int16_t stage, uint32_t total, int16_t seconds, int16_t life) {

@@ -4,7 +4,7 @@
 #include "services/settings.h"
 #include "graphics/display.h"
 
-bool IsDrawingFrame() { return !Settings.fps30 || drawFrame == 1; }
+bool IsDrawingFrame() { return !drawingOff && (!Settings.fps30 || drawFrame == 1); }
 
 void DrawPictureEx(PictureId id, const platform::IntRect* source, const platform::Vec2* scaling,
                    const platform::Vec2* center, float rotation, float x, float y, uint32_t argb) {

@@ -133,6 +133,8 @@ void ClearAllPictures() {
 int32_t LoadPictureSet(const PictureId* set, bool showLoading) {
     DebugLog("画像データセットの読み込み準備");
     if (set == nullptr) set = kOpeningLogoPictureSet;
+    // Nothing is drawn at all: not even the loading screen, whose frame would be left open.
+    if (drawingOff) showLoading = false;
 
     if (showLoading) {
         // The loading screen must reach the screen even on a frame the half-rate option skips.

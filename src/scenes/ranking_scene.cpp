@@ -11,10 +11,13 @@
 #include "game/battle_state.h"
 #include "game/play_scene.h"
 #include "services/ranking_table.h"
+#include "game/replay.h"
+#include "game/replay_texts.h"
 #include "game/results.h"
 #include "game/sprite.h"
 #include "graphics/picture_sets.h"
 #include "input/input.h"
+#include "input/replay_key.h"
 #include "scenes/menu_common.h"
 #include "scenes/title.h"
 #include "sound/sound.h"
@@ -44,6 +47,58 @@ std::string stageNames[kStageCount];
 
 PlayStartRecord playStart;
 
+// Which places of the selected stage have a replay, looked up when the selection changes.
+bool placeHasReplay[kRankingPlaces];
+int replaysFor = -1;
+constexpr uint8_t kReplayLatchKey = 1;
+constexpr uint8_t kReplayLatchLeft = 2;
+constexpr uint8_t kReplayLatchRight = 3;
+
+void LookUpReplays() {
+    RankingSceneState& r = rankingSceneState;
+    if (replaysFor == r.selection) return;
+    replaysFor = r.selection;
+    for (int p = 0; p < kRankingPlaces; ++p)
+        placeHasReplay[p] = r.selection < r.selectableStages && !RankingReplayPath(r.course, r.selection, p).empty();
+    r.replayPlace = 0;
+}
+
+bool AnyReplay() {
+    for (bool has : placeHasReplay)
+        if (has) return true;
+    return false;
+}
+
+// Left and right move among the places that have a replay; the replay key plays the chosen one.
+// Answers true when a playback has started.
+bool HandleReplayInput(platform::Window& window) {
+    RankingSceneState& r = rankingSceneState;
+    LookUpReplays();
+    const bool key = ReplayKeyHeld();
+    const bool left = InputQuery(INPUT_LEFT);
+    const bool right = !left && InputQuery(INPUT_RIGHT);
+    const uint8_t latch = key ? kReplayLatchKey : left ? kReplayLatchLeft : right ? kReplayLatchRight : 0;
+    if (latch == r.replayLatch) return false;
+    r.replayLatch = latch;
+    if (left || right) {
+        for (int p = r.replayPlace + (left ? -1 : 1); p >= 0 && p < kRankingPlaces; p += left ? -1 : 1) {
+            if (!placeHasReplay[p]) continue;
+            PlayEffect(WAV_MENU_SELECT);
+            r.replayPlace = uint8_t(p);
+            break;
+        }
+        return false;
+    }
+    if (!key) return false;
+    const std::string path = RankingReplayPath(r.course, r.selection, r.replayPlace);
+    if (path.empty()) return false;
+    if (LoadReplayForPlayback(path) != ReplayError::Ok) return false;
+    PlayEffect(WAV_MENU_DECIDE);
+    replaysFor = -1;
+    StartReplayPlayback(window, ReplayDestination::Ranking);
+    return true;
+}
+
 uint32_t WithAlpha(uint32_t rgb, int alpha) { return uint32_t(alpha & 0xFF) << 24 | rgb; }
 
 void Enter() {
@@ -55,6 +110,7 @@ void Enter() {
     r.course = 1;
     r.selectableStages = CountSelectableStages(r.course);
     // Made on every entry: the language may have been chosen anew since the last one.
+    replaysFor = -1;
     for (int s = 0; s < kStageCount; ++s) {
         char text[64];
         // TRANSLATORS: the stage's name over its ranking table, medium font, 100 pixels.
@@ -124,13 +180,21 @@ void Draw() {
         Sprite(PIC_SELECT, x0 + 40, y, AlphaColor(uint32_t(markAlpha)));
         DrawRankingTable(0, r.course, s, -1, 25, 290, level);
     }
+    if (replaysFor == r.selection && AnyReplay() && !r.leaving && level == 255) {
+        const int rowH = H(PIC_BATTLEEND_MOZI_TIMEBONUS);
+        MenuText(kFontSmall, "▶", 33, 290 + (r.replayPlace + 1) * rowH * 2, WithAlpha(kYellow, level));
+        MenuText(kFontSmall, replay_texts::kRankingHelp, 2, 441, WithAlpha(kYellow, level));
+    }
 
     MenuText(kFontSmall, kNote, 48, 397, WithAlpha(kYellow, level), true);
 }
 
 void RunFrame(platform::Window& window) {
     RankingSceneState& r = rankingSceneState;
-    if (!r.leaving && r.fade == 255) HandleInput();
+    if (!r.leaving && r.fade == 255) {
+        HandleInput();
+        if (!r.leaving && HandleReplayInput(window)) return;
+    }
     Draw();
 
     ++r.scrollCounter;

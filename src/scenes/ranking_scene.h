@@ -20,6 +20,8 @@ struct RankingSceneState {
     int32_t frameCounter;      // 0..359
     double blinkPhase;         // of the selection mark, radians
     int32_t bgmFade;           // 0..10000
+    uint8_t replayPlace;       // the place whose replay the replay key plays
+    uint8_t replayLatch;       // the replay key or a left/right press last acted on
 };
 extern RankingSceneState rankingSceneState;
 

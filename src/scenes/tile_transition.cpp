@@ -47,10 +47,10 @@ void DrawByLevel(const TransitionTile& t) {
     }
 }
 
-int16_t CoverFrame() {
+int16_t CoverFrame(bool draw = true) {
     Flag flag = Flag::Done;
     for (auto& t : transitionTiles) {
-        DrawByLevel(t);
+        if (draw) DrawByLevel(t);
         if (t.level <= 0) {
             t.level += kWaitStep;
             flag = Flag::NotYet;
@@ -64,7 +64,7 @@ int16_t CoverFrame() {
             t.level += kGlowStep;  // tiles that turned white early keep counting up
         }
     }
-    if (flag == Flag::Almost) {
+    if (flag == Flag::Almost && draw) {
         Sprite(PIC_LOADING_MOZI, kColumns * kTileSize - pictureWidth[PIC_LOADING_MOZI],
                kRows * kTileSize - pictureHeight[PIC_LOADING_MOZI]);
     }
@@ -89,6 +89,12 @@ int16_t UncoverFrame() {
 }
 
 }  // namespace
+
+void CoverAtOnce() {
+    Prepare();
+    while (CoverFrame(false) != 2) {
+    }
+}
 
 int16_t TileTransition(int16_t type, int16_t start) {
     if (start == 1) {

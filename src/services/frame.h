@@ -16,6 +16,7 @@ extern uint32_t lastFrameTime;
 extern uint32_t frameTime;
 extern uint8_t hadSpareTime;   // the loop waited before this frame: optional drawing allowed
 extern uint8_t drawFrame;      // with the half-rate option, only frames with 1 are drawn
+extern uint8_t drawingOff;     // no frame is drawn at all (a replay checked as fast as it runs)
 extern uint8_t screenshotOn;
 extern uint32_t screenshotCounter;
 extern platform::Window* mainWindow;

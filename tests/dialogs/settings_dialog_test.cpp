@@ -3,11 +3,13 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 
 #include "services/frame.h"
 #include "app/launcher.h"
 #include "dialog_fixture.h"
 #include "dialog_user.h"
+#include "game/replay.h"
 
 using namespace dialog_test;
 using platform::Dialog;
@@ -186,6 +188,27 @@ TEST_F(SettingsDialog, RankingResetAsksStoresAtOnceAndTurnsCancelIntoClose) {
     EXPECT_EQ(boxes[2].text, "ランキングを初期化しました。");
     // Closing did not store the settings.
     EXPECT_FALSE(Stored("bWindowed"));
+}
+
+// The ranking's replays go with the ranking: none is left after a reset, while the latest
+// game's files stay.
+TEST_F(SettingsDialog, RankingResetRemovesEveryReplayOfTheRanking) {
+    rankingTable[1][0][0].total = 12345;
+    const std::string replays = folder / "replays";
+    ConfigureReplays(false, replays);
+    std::filesystem::create_directories(replays + "/ranking");
+    std::filesystem::create_directories(replays + "/latest");
+    std::ofstream(replays + "/ranking/index.txt") << "kestovar-replay-index 1 2\n1 0 0 1\n";
+    std::ofstream(replays + "/ranking/0000000000000001.kvr") << "x";
+    std::ofstream(replays + "/latest/01-stage1.kvr") << "x";
+    DialogUser user;
+    answer = platform::MessageResult::Yes;
+    Start(user).Click(kIdReset).Click(platform::kIdCancel);
+    Run(user);
+    EXPECT_EQ(rankingTable[1][0][0].total, 0u);
+    EXPECT_TRUE(std::filesystem::is_empty(replays + "/ranking"));
+    EXPECT_TRUE(std::filesystem::exists(replays + "/latest/01-stage1.kvr"));
+    ConfigureReplays(false, "");
 }
 
 TEST_F(SettingsDialog, AnEmptyRankingCannotBeReset) {

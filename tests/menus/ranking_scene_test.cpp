@@ -1,5 +1,13 @@
 #include "menu_fixture.h"
 
+#include <filesystem>
+#include <fstream>
+
+#include "game/replay.h"
+#include "game/replay_file.h"
+#include "game/replay_texts.h"
+#include "support/headless_run.h"
+
 namespace {
 
 void Win(int course, int stage, uint32_t total) { rankingTable[course][stage][0] = {total, 30, 90}; }
@@ -167,6 +175,73 @@ TEST_F(Ranking, InputDuringTheFadeInIsIgnored) {
     EXPECT_EQ(rankingSceneState.fade, 255);
     EXPECT_EQ(rankingSceneState.selection, 0);
     EXPECT_FALSE(rankingSceneState.leaving);
+}
+
+
+// Replays of places 1 and 3 (place 2's file is the recording of another result): R plays the
+// chosen one on the play screen with its caption, left and right skip the place without one,
+// Escape returns to the ranking and nothing is entered.
+TEST_F(Ranking, ReplayKeyPlaysAPlaceThatHasAReplayAndPauseReturns) {
+    test_support::TempFolder folder;
+    ConfigureReplays(false, folder / "replays");
+    rankingTable[1][0][0] = {9000, 40, 50};
+    rankingTable[1][0][1] = {8000, 30, 50};
+    rankingTable[1][0][2] = {7000, 20, 50};
+    // The play pictures of stage 1 give the fingerprint this game plays with.
+    static PlayStartRecord start{1, 1, 0};
+    PlayScene(*window, reinterpret_cast<intptr_t>(&start));
+    const uint64_t fingerprint = CurrentReplayFingerprint();
+    std::filesystem::create_directories(folder / "replays/ranking");
+    std::ofstream(folder / "replays/ranking/index.txt") << "kestovar-replay-index 1 4\n1 0 0 1\n1 0 1 2\n1 0 2 3\n";
+    for (uint64_t id = 1; id <= 3; ++id) {
+        ReplayHeader h;
+        h.fingerprint = fingerprint;
+        h.runId = id;
+        h.course = 1;
+        h.stock = 3;
+        h.nextExtend = 50000;
+        h.outcome = kReplayWon;
+        h.place = uint8_t(id - 1);
+        h.total = id == 2 ? 8001 : rankingTable[1][0][id - 1].total;
+        h.seconds = rankingTable[1][0][id - 1].seconds;
+        h.life = 50;
+        const uint8_t codes[] = {0, 0, kReplayRepeat | 127, kReplayRepeat | 127};
+        h.frames = 2 + 256;
+        char name[40];
+        std::snprintf(name, sizeof name, "replays/ranking/%016llx.kvr", static_cast<unsigned long long>(id));
+        ASSERT_TRUE(WriteReplayFile(folder / name, h, codes, sizeof codes));
+    }
+    EXPECT_FALSE(RankingReplayPath(1, 0, 0).empty());
+    EXPECT_TRUE(RankingReplayPath(1, 0, 1).empty());
+    EXPECT_FALSE(RankingReplayPath(1, 0, 2).empty());
+
+    EnterAndFadeIn();
+    Frame();
+    EXPECT_TRUE(TextShown(replay_texts::kRankingHelp));
+    Press({"Right"}, 1);
+    EXPECT_EQ(rankingSceneState.replayPlace, 2);
+    Press({"Right"}, 1);
+    EXPECT_EQ(rankingSceneState.replayPlace, 2);
+    Press({"Left"}, 1);
+    EXPECT_EQ(rankingSceneState.replayPlace, 0);
+    Press({"Right"}, 1);
+    Hold({"R"});
+    Frame();
+    Hold({});
+    ASSERT_EQ(currentScene, PlayScene);
+    EXPECT_TRUE(ReplayPlaying());
+    EXPECT_EQ(LoadedReplayHeader().runId, 3u);
+    Frames(100);
+    EXPECT_EQ(currentScene, PlayScene);
+    EXPECT_EQ(battle.score, 0u);
+    Hold({"Escape"});
+    Frame();
+    Hold({});
+    EXPECT_EQ(currentScene, RankingScene);
+    EXPECT_FALSE(ReplayPlaying());
+    EXPECT_EQ(rankingTable[1][0][0].total, 9000u);
+    EXPECT_EQ(rankingTable[1][0][3].total, 0u);
+    ConfigureReplays(false, "");
 }
 
 }  // namespace

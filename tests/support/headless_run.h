@@ -60,6 +60,7 @@ struct HeadlessRun {
     std::function<void(uint64_t)> beforeFrame;
     std::function<void(uint64_t)> afterPresent;
     std::string dataFolder;  // data files are linked in from here (default: the build folder)
+    std::string replayFile;  // played instead of the opening, as `kestovar --replay FILE`
 
     int Run() {
         std::string registry = folder / "registry.sqlite3";
@@ -73,6 +74,7 @@ struct HeadlessRun {
         options.headless = true;
         options.clock = platform::Clock::Virtual();
         options.instanceDir = folder.path();
+        options.replayFile = replayFile;
         options.beforeFrame = beforeFrame;
         options.afterPresent = afterPresent;
         uint64_t limit = frames;

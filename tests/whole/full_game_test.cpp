@@ -23,49 +23,14 @@
 #include "scenes/tile_transition.h"
 #include "scenes/title.h"
 #include "support/headless_run.h"
+#include "support/whole_game.h"
 
 namespace {
 
+using test_support::FreshProcessState;
 using test_support::HeadlessRun;
-
-void Hold(const std::vector<const char*>& names) {
-    std::vector<int> codes;
-    for (const char* name : names) codes.push_back(platform::ScancodeFromKeyName(name));
-    platform::SetScriptedKeyboard(codes, true);
-}
-
-// Presses keys on the title like a player: one key per press, released in between, only while
-// the list on screen takes input: STORY, then the course.
-struct TitleDriver {
-    uint8_t course = kCourseNormal;
-    bool released = true;
-
-    void Frame() {
-        const TitleState& t = titleState;
-        const bool ready = t.alpha == 255 && !t.leaving && (t.menuState == kTitleMain || t.menuState == kTitleCourses);
-        if (!ready || !released) {
-            Hold({});
-            released = true;
-            return;
-        }
-        released = false;
-        if (t.menuState == kTitleMain) Hold({t.menuItem == kTitleStory ? "Z" : "Up"});
-        else if (t.courseItem < course) Hold({"Down"});
-        else if (t.courseItem > course) Hold({"Up"});
-        else Hold({"Z"});
-    }
-};
-
-void FreshProcessState() {
-    for (auto& t : transitionTiles) t = {};
-    battle = {};
-    headBlinkCounter = 0;
-    ResetDialogueState();
-    Settings = SettingsRecord{};
-    std::memset(rankingTable, 0, sizeof rankingTable);
-    knockOutStandStill = [](uint32_t) {};
-    titleState = {};
-}
+using test_support::Hold;
+using test_support::TitleDriver;
 
 std::vector<uint8_t> StoredRanking(const std::string& database) {
     auto key = platform::RegistryStore::OpenKey(database, kRegistryKeyPath);
