@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "services/debug_log.h"
 #include "services/frame.h"
@@ -85,8 +86,11 @@ const platform::DialogTemplate kLauncherDialog = {kWindowTitle, 151, 178, "Ｍ�
 std::string LauncherTitle(const char* fileVersion, const char* specialBuild) {
     unsigned v[4];
     if (!fileVersion || std::sscanf(fileVersion, "%u,%u,%u,%u", &v[0], &v[1], &v[2], &v[3]) != 4) return {};
+    const char* suffix = SuffixOf(specialBuild);
+    // The edition is named once: a suffix that already says 体験版 takes the place of the fixed one.
+    const char* edition = std::strstr(suffix, "体験版") ? "" : " 体験版";
     char title[256];
-    std::snprintf(title, sizeof title, "KESTOVAR ver.%u.%u%u.%02u%s 体験版", v[0], v[1], v[2], v[3], SuffixOf(specialBuild));
+    std::snprintf(title, sizeof title, "KESTOVAR ver.%u.%u%u.%02u%s%s", v[0], v[1], v[2], v[3], suffix, edition);
     return title;
 }
 
