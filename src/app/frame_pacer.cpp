@@ -19,6 +19,7 @@ void FramePacer::SetDisplay(bool vsync, double refreshHz) {
     refreshHz_ = refreshHz;
     presentsWait_ = true;
     unwaitedPresents_ = 0;
+    waitedOutRefresh_ = false;
 }
 
 bool FramePacer::PresentPaced(bool everyFramePresented) const {
@@ -40,12 +41,14 @@ bool FramePacer::FrameDue(uint32_t now, uint32_t lastFrameTime, bool everyFrameP
         uint64_t periodUs = static_cast<uint64_t>(1e6 / refreshHz_);
         uint64_t earliest = lastStartUs_ + periodUs - kRetraceSlackUs;
         if (clock_.NowUs() >= earliest) {
-            unwaitedPresents_ = 0;
+            if (!waitedOutRefresh_) unwaitedPresents_ = 0;
+            waitedOutRefresh_ = false;
             return true;
         }
         // The present came back early: wait out the refresh here, and after a few such
-        // presents leave the pacing to the timer.
-        if (++unwaitedPresents_ >= kUnwaitedPresentsBeforeTimer) presentsWait_ = false;
+        // presents in a row leave the pacing to the timer.
+        if (!waitedOutRefresh_ && ++unwaitedPresents_ >= kUnwaitedPresentsBeforeTimer) presentsWait_ = false;
+        waitedOutRefresh_ = true;
         SleepUntil(earliest, wakeOnInput);
         return false;
     }

@@ -47,6 +47,7 @@ private:
     double refreshHz_ = 0;
     bool presentsWait_ = true;
     int unwaitedPresents_ = 0;
+    bool waitedOutRefresh_ = false;
     uint64_t lastStartUs_ = 0;
     bool started_ = false;
     bool keptUp_ = false;

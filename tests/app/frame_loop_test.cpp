@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "services/frame.h"
@@ -110,10 +114,18 @@ TEST(SingleInstance, SecondCopyAsksTheFirstToRaiseItsWindow) {
     EXPECT_EQ(outcome, platform::SingleInstanceGuard::Outcome::First);
     EXPECT_FALSE(first->RaiseRequested());
 
+    // Before its window exists the first copy says so at once, and keeps nothing to act on later.
     auto second = platform::SingleInstanceGuard::Acquire(folder.path(), outcome);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(outcome, platform::SingleInstanceGuard::Outcome::OtherStarting);
+    EXPECT_FALSE(first->RaiseRequested());
+
+    first->SetWindowReady(true);
+    second = platform::SingleInstanceGuard::Acquire(folder.path(), outcome);
     EXPECT_FALSE(second);
     EXPECT_EQ(outcome, platform::SingleInstanceGuard::Outcome::OtherAnswered);
     EXPECT_TRUE(first->RaiseRequested());
+    EXPECT_FALSE(first->RaiseRequested());
 
     // Once the first copy has gone, the next one starts normally.
     first.reset();
@@ -132,5 +144,20 @@ TEST(SingleInstance, SecondRunEndsWithCodeZeroWithoutAWindow) {
     EXPECT_EQ(run.Run(), 0);
     EXPECT_FALSE(frameRan);
     EXPECT_NE(run.Log().find("多重起動を検知しました。起動を中止します。"), std::string::npos);
-    EXPECT_TRUE(first->RaiseRequested());
+    // The first copy had no window: the second told the player (headless: no box) and left no
+    // request behind.
+    EXPECT_FALSE(first->RaiseRequested());
+}
+
+// A first copy that holds the lock but never answers (stuck before listening): the second copy
+// does not wait for ever and tells the player.
+TEST(SingleInstance, LockHeldWithoutAnAnswerIsToldAsRunning) {
+    test_support::TempFolder folder;
+    int lock = open((folder / "kestovar.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    platform::SingleInstanceGuard::Outcome outcome;
+    EXPECT_FALSE(platform::SingleInstanceGuard::Acquire(folder.path(), outcome));
+    EXPECT_EQ(outcome, platform::SingleInstanceGuard::Outcome::OtherSilent);
+    close(lock);
 }

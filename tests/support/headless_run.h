@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -60,6 +61,11 @@ struct HeadlessRun {
     std::function<void(uint64_t)> beforeFrame;
     std::function<void(uint64_t)> afterPresent;
     std::string dataFolder;  // data files are linked in from here (default: the build folder)
+    std::unique_ptr<platform::Clock> clock;  // default: a virtual clock from 0
+    // A simulated display (see ProgramOptions).
+    double displayRefreshHz = 0;
+    bool displayVsync = false;
+    std::function<void()> presentWait;
 
     int Run() {
         std::string registry = folder / "registry.sqlite3";
@@ -71,7 +77,10 @@ struct HeadlessRun {
         options.commandLine = commandLine;
         options.programFile = folder / "kestovar";
         options.headless = true;
-        options.clock = platform::Clock::Virtual();
+        options.clock = clock ? std::move(clock) : platform::Clock::Virtual();
+        options.displayRefreshHz = displayRefreshHz;
+        options.displayVsync = displayVsync;
+        options.presentWait = presentWait;
         options.instanceDir = folder.path();
         options.beforeFrame = beforeFrame;
         options.afterPresent = afterPresent;
