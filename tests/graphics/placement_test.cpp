@@ -27,8 +27,8 @@ TEST(Placement, WholePictureCentredInEveryOutputSize) {
         {3840, 2160, ScalingMode::WholeFactor, 4, 640, 120, 2560, 1920, false},
         {3840, 2160, ScalingMode::Fill, 4.5, 480, 0, 2880, 2160, true},
         // A window narrower than the picture: shrunk to fit in both modes, never cropped.
-        {500, 480, ScalingMode::WholeFactor, 500.0 / 640, 0, 45, 500, 375, true},
-        {500, 480, ScalingMode::Fill, 500.0 / 640, 0, 45, 500, 375, true},
+        {500, 480, ScalingMode::WholeFactor, 500.0 / 640, 0, 52, 500, 375, true},
+        {500, 480, ScalingMode::Fill, 500.0 / 640, 0, 52, 500, 375, true},
         // Nothing reported (minimised): the picture's own size.
         {0, 0, ScalingMode::WholeFactor, 1, 0, 0, 640, 480, false},
     };
@@ -51,7 +51,7 @@ TEST(Placement, FirstWindowIsTheLargestWholeMultipleThatFitsAndTheStoredSizeIsCl
         {{0, 0}, {1024, 740}, {640, 480}},     // small screen: 1x
         {{0, 0}, {800, 560}, {640, 480}},
         {{0, 0}, {1920, 1050}, {1280, 960}},   // full HD with a panel: 2x
-        {{0, 0}, {2560, 1400}, {1920, 1440 - 480}},  // 1440p: 2x (3x would not fit the height)
+        {{0, 0}, {2560, 1400}, {1280, 960}},     // 1440p: 2x (3x would not fit the height)
         {{0, 0}, {3840, 2100}, {2560, 1920}},  // 4K: 4x
         {{0, 0}, {0, 0}, {640, 480}},          // area unknown
         {{0, 0}, {500, 400}, {640, 480}},      // smaller than the picture: 1x all the same
