@@ -30,6 +30,8 @@ constexpr int kIdNoBGM = 1007;
 constexpr int kId30fps = 1025;
 constexpr int kIdCpuIdle = 1027;
 constexpr int kIdDebugWrite = 1023;
+constexpr int kIdNoVsync = 1028;
+constexpr int kIdFillScreen = 1029;
 constexpr int kButtonCount = 16;
 
 // Button 1's list is 1006; buttons 2-16 have 1008-1022.
@@ -39,7 +41,7 @@ constexpr const char* kButtonLabels[kButtonCount] = {
     "ボタン1:", "ボタン2:", "ボタン3:", "ボタン4:", "ボタン5:", "ボタン6:", "ボタン7:", "ボタン8:",
     "ボタン9:", "ボタン10:", "ボタン11:", "ボタン12:", "ボタン13:", "ボタン14:", "ボタン15:", "ボタン16:"};
 
-constexpr size_t kControlCount = 1 + 2 * kButtonCount + 7 + 1 + 3;
+constexpr size_t kControlCount = 1 + 2 * kButtonCount + 7 + 2 + 1 + 3;
 
 constexpr std::array<DialogControl, kControlCount> MakeSettingsControls() {
     std::array<DialogControl, kControlCount> t{};
@@ -60,10 +62,12 @@ constexpr std::array<DialogControl, kControlCount> MakeSettingsControls() {
     t[n++] = {kIdCpuIdle, ControlKind::AutoCheckBox, "CPUパワーに余裕がある場合に、CPU使用率を下げる(&C)", 8, 213, 304, 10};
     t[n++] = {kIdDebugWrite, ControlKind::AutoCheckBox,
               "デバッグログを出力する(&D) … 製作元へ報告を行う場合に資料となります(起動が遅くなります)", 8, 225, 304, 10};
+    t[n++] = {kIdNoVsync, ControlKind::AutoCheckBox, "垂直同期を待たずに表示する(&V)", 8, 237, 304, 10};
+    t[n++] = {kIdFillScreen, ControlKind::AutoCheckBox, "画面いっぱいに拡大する(&Z) … 4:3のまま、なめらかに拡大", 8, 249, 304, 10};
     t[n++] = {platform::kNoControlId, ControlKind::SunkenLabel, "各オプションの利用方法は、付属のドキュメントを参照して下さい。", 202, 164, 110, 33};
-    t[n++] = {kIdOk, ControlKind::DefaultPushButton, "OK", 93, 238, 49, 12};
-    t[n++] = {kIdCancel, ControlKind::PushButton, "キャンセル", 145, 238, 49, 12};
-    t[n++] = {kIdResetRanking, ControlKind::PushButton, "ランキング初期化(&E)", 198, 238, 114, 12};
+    t[n++] = {kIdOk, ControlKind::DefaultPushButton, "OK", 93, 262, 49, 12};
+    t[n++] = {kIdCancel, ControlKind::PushButton, "キャンセル", 145, 262, 49, 12};
+    t[n++] = {kIdResetRanking, ControlKind::PushButton, "ランキング初期化(&E)", 198, 262, 114, 12};
     return t;
 }
 
@@ -77,6 +81,8 @@ const platform::TooltipEntry kSettingsTips[] = {
     {kId30fps, "画面描画周期を通常の半分にします。動作が重い場合に利用します"},
     {kIdCpuIdle, "CPUに余裕があるときに、OSに制御を返す時間を長くします。ノートパソコンでバッテリー消費を極力抑えたい場合などに使用します"},
     {kIdDebugWrite, "デバッグログを出力します。製作元に報告を行う場合の資料になります"},
+    {kIdNoVsync, "画面の書き換えをディスプレイの垂直同期に合わせません。表示が遅れる場合や、動きがぎこちない場合に利用します"},
+    {kIdFillScreen, "画面やウィンドウいっぱいまで、縦横比4:3を保ってなめらかに拡大します。チェックを外すと、整数倍でくっきり拡大します"},
     {kIdOk, "上記の設定内容を保存し、このダイアログを閉じます"},
     {kIdCancel, "上記の設定内容を保存せずに、このダイアログを閉じます"},
     {kIdResetRanking, "ランキングデータを0に初期化します"},
@@ -126,6 +132,8 @@ const Switch kSwitches[] = {
     {kId30fps, settings_names::k30fps, &Settings.fps30},
     {kIdCpuIdle, settings_names::kCpuIdle, &Settings.CpuIdle},
     {kIdDebugWrite, settings_names::kEnableDebugWrite, nullptr},
+    {kIdNoVsync, settings_names::kNoVsync, &Settings.NoVsync},
+    {kIdFillScreen, settings_names::kScalingMode, &Settings.ScalingMode},
 };
 
 bool RankingIsEmpty() {
@@ -208,7 +216,9 @@ void SettingsProc(Dialog& dialog, DialogMessage message, int id, Notify notify) 
     case kIdDebugWrite:
     case kIdNoSE:
     case kId30fps:
-    case kIdCpuIdle: dialog.EnableItem(kIdOk, true); return;
+    case kIdCpuIdle:
+    case kIdNoVsync:
+    case kIdFillScreen: dialog.EnableItem(kIdOk, true); return;
     default:
         if (notify == Notify::SelChange) dialog.EnableItem(kIdOk, true);
         return;
@@ -217,6 +227,6 @@ void SettingsProc(Dialog& dialog, DialogMessage message, int id, Notify notify) 
 
 }  // namespace
 
-const platform::DialogTemplate kSettingsDialog = {"設定 - KESTOVAR", 319, 257, "ＭＳ Ｐゴシック", 9, kSettingsControls};
+const platform::DialogTemplate kSettingsDialog = {"設定 - KESTOVAR", 319, 281, "ＭＳ Ｐゴシック", 9, kSettingsControls};
 
 void RunSettingsDialog(platform::Dialog* owner) { platform::RunModalDialog(kSettingsDialog, SettingsProc, owner); }
