@@ -29,7 +29,10 @@ std::unique_ptr<Window> Window::Create(const std::string& title, int width, int 
 
 Window::~Window() { SDL_DestroyWindow(window_); }
 
-void Window::Show() { SDL_ShowWindow(window_); }
+void Window::Show() {
+    SDL_ShowWindow(window_);
+    CoverScreenWithoutWindowManager();
+}
 void Window::Hide() { SDL_HideWindow(window_); }
 void Window::Raise() {
     SDL_RaiseWindow(window_);
@@ -38,6 +41,7 @@ void Window::Raise() {
 void Window::Restore() { SDL_RestoreWindow(window_); }
 void Window::SetFullscreen(bool fullscreen) {
     SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    CoverScreenWithoutWindowManager();
 }
 void Window::SetClientSize(int width, int height) { SDL_SetWindowSize(window_, width, height); }
 void Window::ClientSize(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }

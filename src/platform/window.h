@@ -23,6 +23,8 @@ public:
     void Raise();
     void Restore();
     void SetFullscreen(bool fullscreen);
+    // With no window manager to obey the full-screen request, makes the window cover the screen.
+    void CoverScreenWithoutWindowManager();
     void SetClientSize(int width, int height);
     // The size in screen units (not drawable pixels) of the window's inside.
     void ClientSize(int& width, int& height) const;
