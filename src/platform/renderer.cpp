@@ -52,6 +52,8 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererChoice&
         if (failure) *failure = SDL_GetNumRenderDrivers() <= 0 ? RenderResult::NotAvailable : ResultOfSdlError();
         return nullptr;
     }
+    // An OpenGL renderer makes the X window anew, which loses a full screen done by hand.
+    window.CoverScreenWithoutWindowManager();
     std::unique_ptr<Renderer> r(new Renderer(renderer, window, choice.driver));
     r->wantVsync_ = choice.vsync;
     r->ReadInfo();
@@ -163,6 +165,7 @@ RenderResult Renderer::Reset() {
     if (wantVsync_) flags |= SDL_RENDERER_PRESENTVSYNC;
     renderer_ = SDL_CreateRenderer(window_.sdl(), -1, flags);
     if (!renderer_) return ResultOfSdlError();
+    window_.CoverScreenWithoutWindowManager();
     ReadInfo();
     if (!CreateTarget()) return RenderResult::OutOfVideoMemory;
     lost_ = false;

@@ -78,6 +78,7 @@ public:
     void MarkLost(int lostPresents = 1);
     // Keep a copy of the frames presented from now on (screenshots, the headless runner).
     void SetCaptureFrames(bool capture) { captureNext_ = capture; }
+    bool capturingFrames() const { return captureNext_; }
     uint64_t availableTextureMemory() const;
     // Takes ownership of a texture made directly on this renderer (the font cache).
     static std::unique_ptr<Texture> WrapTexture(SDL_Texture* texture, int width, int height);

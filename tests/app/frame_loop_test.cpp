@@ -10,6 +10,7 @@
 #include "app/program.h"
 #include "services/settings.h"
 #include "graphics/display.h"
+#include "platform/events.h"
 #include "platform/single_instance.h"
 #include "support/headless_run.h"
 
@@ -104,6 +105,31 @@ TEST(FrameLoop, LostDeviceIsResetAndThePictureSetReloaded) {
     ASSERT_NE(reset, std::string::npos);
     EXPECT_NE(log.find("画像セットのリロードを行います", reset), std::string::npos);
     EXPECT_EQ(lastPresent, 30u);  // presenting works again after the reset
+}
+
+TEST(FrameLoop, AdapterLinesNameTheRenderDriverInUse) {
+    HeadlessRun run;
+    run.commandLine = "/d";
+    run.frames = 2;
+    EXPECT_EQ(run.Run(), 0);
+    // Headless runs draw with SDL's software renderer.
+    EXPECT_NE(run.Log().find("ビデオカード：software"), std::string::npos) << run.Log();
+}
+
+TEST(FrameLoop, ScreenshotsOffStopsReadingFramesBack) {
+    HeadlessRun run;
+    run.commandLine = "/d";
+    run.frames = 12;
+    bool capturingAfterOff = true;
+    bool capturingWhileOn = false;
+    run.beforeFrame = [&](uint64_t frame) {
+        if (frame == 2 || frame == 6) platform::PushKeyDown(platform::HotKey::F4, false);
+        if (frame == 5) capturingWhileOn = pDevice->capturingFrames();
+        if (frame == 10) capturingAfterOff = pDevice->capturingFrames();
+    };
+    EXPECT_EQ(run.Run(), 0);
+    EXPECT_TRUE(capturingWhileOn);
+    EXPECT_FALSE(capturingAfterOff);
 }
 
 TEST(SingleInstance, SecondCopyAsksTheFirstToRaiseItsWindow) {

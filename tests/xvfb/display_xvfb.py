@@ -9,6 +9,7 @@ The picture check takes a screenshot of the game's window (xwd) and compares it 
 the game drew (its /B recording): the whole picture, scaled and centred on black. Exits 77
 (skipped) when a tool is missing."""
 import os
+import re
 import shutil
 import signal
 import struct
@@ -70,7 +71,14 @@ class Display:
         return None
 
     def windows_named(self, pattern):
-        return [w for w in self.run(["xdotool", "search", "--onlyvisible", "--name", pattern]).split() if w]
+        """Viewable windows whose name matches (a regular expression), in stacking order."""
+        found = []
+        for line in self.run(["xwininfo", "-root", "-tree"]).splitlines():
+            match = re.match(r'\s*(0x[0-9a-f]+) "(.*)":', line)
+            if match and re.search(pattern, match.group(2)):
+                if "IsViewable" in self.run(["xwininfo", "-id", match.group(1)]):
+                    found.append(match.group(1))
+        return found
 
     def geometry(self, window):
         info = {}
@@ -189,10 +197,12 @@ def check_picture(window_manager, fullscreen):
     process = None
     try:
         process = game.start(display, "/B")
+        # Making the renderer may make the X window anew: look again once the game draws.
+        display.wait_for(lambda: game.frames(), 30)
         windows = display.wait_for(lambda: display.windows_named("^KESTOVAR"), 20)
         if not windows:
             return f"{label}: no game window"
-        window = windows[0]
+        window = windows[-1]
         if not fullscreen:
             display.run(["xdotool", "windowsize", window, "900", "620"], check=True)
         # Let the window settle and the game draw a few frames at the new size.
@@ -209,8 +219,13 @@ def check_picture(window_manager, fullscreen):
         if not frames:
             return f"{label}: the game recorded no frames"
         rect = expected_rect(width, height)
-        best = min(difference(shot, read_bmp(f), rect) for f in frames)
-        print(f"{label}: window {width}x{height}, picture at {rect}, difference {best:.1f}")
+        best, frame = min((difference(shot, read_bmp(f), rect), f) for f in frames)
+        # A blank frame would match anything: the check needs a picture with something in it.
+        _, _, get = read_bmp(frame)
+        colours = len({get(x, y) for y in range(0, 480, 8) for x in range(0, 640, 8)})
+        print(f"{label}: window {width}x{height}, picture at {rect}, difference {best:.1f}, {colours} colours")
+        if colours < 8:
+            return f"{label}: the game's frame is nearly blank ({colours} colours); nothing to compare"
         if best > 6:
             return f"{label}: the window does not show the whole picture at {rect} (difference {best:.1f})"
         if not border_is_black(shot, rect):
