@@ -17,6 +17,8 @@ struct SettingsRecord {
     uint8_t ScalingMode = 0;  // 0 whole factors (crisp), 1 fill the screen keeping 4:3 (smooth)
     int32_t WindowWidth = 0;  // client size the player left the window at (0: not yet)
     int32_t WindowHeight = 0;
+    // Field by field: the record has padding, which a byte comparison would read.
+    bool operator==(const SettingsRecord&) const = default;
 };
 
 extern SettingsRecord Settings;

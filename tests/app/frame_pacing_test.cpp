@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "app/frame_pacer.h"
@@ -16,6 +17,7 @@ struct DisplayCase {
     double hz;
     bool vsync;
 };
+void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.hz << " Hz" << (c.vsync ? ", vsync" : ", never waiting"); }
 
 // One 6,000-frame run per display, each its own test so that they run side by side.
 class FramePacingOn : public testing::TestWithParam<DisplayCase> {};
