@@ -62,12 +62,12 @@ constexpr std::array<DialogControl, kControlCount> MakeSettingsControls() {
     t[n++] = {kIdCpuIdle, ControlKind::AutoCheckBox, "CPUパワーに余裕がある場合に、CPU使用率を下げる(&C)", 8, 213, 304, 10};
     t[n++] = {kIdDebugWrite, ControlKind::AutoCheckBox,
               "デバッグログを出力する(&D) … 製作元へ報告を行う場合に資料となります(起動が遅くなります)", 8, 225, 304, 10};
-    t[n++] = {kIdNoVsync, ControlKind::AutoCheckBox, "垂直同期を待たずに表示する(&V)", 8, 237, 304, 10};
-    t[n++] = {kIdFillScreen, ControlKind::AutoCheckBox, "画面いっぱいに拡大する(&Z) … 4:3のまま、なめらかに拡大", 8, 249, 304, 10};
+    t[n++] = {kIdNoVsync, ControlKind::AutoCheckBox, "垂直同期を待たずに表示する(&V)", 8, 237, 150, 10};
+    t[n++] = {kIdFillScreen, ControlKind::AutoCheckBox, "画面いっぱいに拡大する(&Z)", 162, 237, 150, 10};
     t[n++] = {platform::kNoControlId, ControlKind::SunkenLabel, "各オプションの利用方法は、付属のドキュメントを参照して下さい。", 202, 164, 110, 33};
-    t[n++] = {kIdOk, ControlKind::DefaultPushButton, "OK", 93, 262, 49, 12};
-    t[n++] = {kIdCancel, ControlKind::PushButton, "キャンセル", 145, 262, 49, 12};
-    t[n++] = {kIdResetRanking, ControlKind::PushButton, "ランキング初期化(&E)", 198, 262, 114, 12};
+    t[n++] = {kIdOk, ControlKind::DefaultPushButton, "OK", 93, 250, 49, 12};
+    t[n++] = {kIdCancel, ControlKind::PushButton, "キャンセル", 145, 250, 49, 12};
+    t[n++] = {kIdResetRanking, ControlKind::PushButton, "ランキング初期化(&E)", 198, 250, 114, 12};
     return t;
 }
 
@@ -227,6 +227,6 @@ void SettingsProc(Dialog& dialog, DialogMessage message, int id, Notify notify) 
 
 }  // namespace
 
-const platform::DialogTemplate kSettingsDialog = {"設定 - KESTOVAR", 319, 281, "ＭＳ Ｐゴシック", 9, kSettingsControls};
+const platform::DialogTemplate kSettingsDialog = {"設定 - KESTOVAR", 319, 269, "ＭＳ Ｐゴシック", 9, kSettingsControls};
 
 void RunSettingsDialog(platform::Dialog* owner) { platform::RunModalDialog(kSettingsDialog, SettingsProc, owner); }
