@@ -78,8 +78,14 @@ def pacing_rows():
         rows.append((f"Pacing, 6,000 frames: {label}", value))
     title = run_named("BM_TitleFrame")
     own = None if title is None else title["cpu_time"] * {"ns": 1e-9, "us": 1e-6, "ms": 1e-3}[title["time_unit"]] * (1000 / 17) * 100
-    measured = title_cpu_share_under_xvfb()
-    rows.append(("CPU use of the game on its title under Xvfb (10 s)", measured if isinstance(measured, str) else f"{measured:.1f} % of a core"))
+    # The frame benchmark draws with SDL's software renderer: the comparison uses it too. Under
+    # Xvfb the default renderer is OpenGL on llvmpipe, whose drawing threads cost more.
+    measured = title_cpu_share_under_xvfb(render_driver="software")
+    default = title_cpu_share_under_xvfb()
+    rows.append(("CPU use of the game on its title under Xvfb (10 s, software renderer)",
+                 measured if isinstance(measured, str) else f"{measured:.1f} % of a core"))
+    rows.append(("CPU use of the game on its title under Xvfb (10 s, default renderer)",
+                 default if isinstance(default, str) else f"{default:.1f} % of a core"))
     rows.append(("Title frames' own cost at 58.8 frames/s", "n/a" if own is None else f"{own:.1f} % of a core"))
     if own is not None and not isinstance(measured, str):
         rows.append(("Difference (goal: within 5 points)", f"{measured - own:+.1f} points"))
@@ -89,7 +95,7 @@ def pacing_rows():
     return rows
 
 
-def title_cpu_share_under_xvfb(seconds=10):
+def title_cpu_share_under_xvfb(seconds=10, render_driver=None):
     """Per cent of a core the real program uses on its title in a window under Xvfb."""
     if not shutil.which("Xvfb") or not os.path.exists(os.path.join(build, "kestovar")):
         return "n/a (needs Xvfb)"
@@ -106,12 +112,19 @@ def title_cpu_share_under_xvfb(seconds=10):
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
                               pass_fds=[write], stderr=subprocess.DEVNULL)
     os.close(write)
-    number = os.read(read, 16).decode().strip()
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read, 16)
+        if not chunk:
+            break
+        number += chunk
     os.close(read)
+    number = number.decode().strip()
     game = subprocess.Popen([os.path.join(folder, "kestovar")], cwd=folder, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL,
                             env=dict(os.environ, DISPLAY=":" + number, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy",
-                                     KESTOVAR_REGISTRY=registry, XDG_RUNTIME_DIR=folder))
+                                     KESTOVAR_REGISTRY=registry, XDG_RUNTIME_DIR=folder,
+                                     **({"SDL_RENDER_DRIVER": render_driver} if render_driver else {})))
 
     def cpu_seconds():
         with open(f"/proc/{game.pid}/stat") as f:

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <errno.h>
+#include <sys/prctl.h>
 #include <time.h>
 
 namespace platform {
@@ -16,7 +17,11 @@ uint64_t MonotonicUs() {
 
 class RealClock final : public Clock {
 public:
-    RealClock() : origin_(MonotonicUs()) {}
+    RealClock() : origin_(MonotonicUs()) {
+        // The kernel may otherwise let a sleep run 50 µs over to batch wake-ups; a frame wants
+        // its own moment.
+        prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
+    }
     uint32_t NowMs() override { return static_cast<uint32_t>(NowUs() / 1000u); }
     uint64_t NowUs() override { return MonotonicUs() - origin_; }
     void Sleep(uint32_t ms) override { SleepUntilUs(NowUs() + uint64_t{ms} * 1000u, false); }
