@@ -14,6 +14,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
 bench = os.path.join(build, "kestovar_bench")
@@ -59,6 +60,94 @@ def peak_memory_mb(frames, whole_game=False):
     return f"{peak / 1024:.0f} MB"
 
 
+# --- Frame pacing, CPU use and wake-up lateness (display and vsync) -----------------------------
+def pacing_rows():
+    """The pacing test's figures on simulated displays, the CPU use of the real program on its
+    title under Xvfb against the title frames' own cost, and how late sleeps end."""
+    raw = json.loads(proc.stdout)["benchmarks"]
+
+    def run_named(name):
+        return next((b for b in raw if b["name"].startswith(name) and not b.get("error_occurred")), None)
+
+    rows = []
+    for args, label in (("6000/1", "60 Hz, vsync"), ("5994/1", "59.94 Hz, vsync"), ("7500/1", "75 Hz, vsync"),
+                        ("14400/1", "144 Hz, vsync"), ("6000/0", "present never waits")):
+        b = run_named(f"BM_PacingSimulatedDisplay/{args}/")
+        value = "n/a" if b is None else (f"{b['game_fps']:.2f} frames/s, {b['shown_twice']:.0f} shown twice, "
+                                         f"{b['never_shown']:.0f} never shown")
+        rows.append((f"Pacing, 6,000 frames: {label}", value))
+    title = run_named("BM_TitleFrame")
+    own = None if title is None else title["cpu_time"] * {"ns": 1e-9, "us": 1e-6, "ms": 1e-3}[title["time_unit"]] * (1000 / 17) * 100
+    # The frame benchmark draws with SDL's software renderer: the comparison uses it too. Under
+    # Xvfb the default renderer is OpenGL on llvmpipe, whose drawing threads cost more.
+    measured = title_cpu_share_under_xvfb(render_driver="software")
+    default = title_cpu_share_under_xvfb()
+    rows.append(("CPU use of the game on its title under Xvfb (10 s, software renderer)",
+                 measured if isinstance(measured, str) else f"{measured:.1f} % of a core"))
+    rows.append(("CPU use of the game on its title under Xvfb (10 s, default renderer)",
+                 default if isinstance(default, str) else f"{default:.1f} % of a core"))
+    rows.append(("Title frames' own cost at 58.8 frames/s", "n/a" if own is None else f"{own:.1f} % of a core"))
+    if own is not None and not isinstance(measured, str):
+        rows.append(("Difference (goal: within 5 points)", f"{measured - own:+.1f} points"))
+    late = run_named("BM_WakeLateness")
+    rows.append(("Wake-up lateness for a frame, median / 99th percentile",
+                 "n/a" if late is None else f"{late['median_us']:.0f} µs / {late['p99_us']:.0f} µs"))
+    return rows
+
+
+def title_cpu_share_under_xvfb(seconds=10, render_driver=None):
+    """Per cent of a core the real program uses on its title in a window under Xvfb."""
+    if not shutil.which("Xvfb") or not os.path.exists(os.path.join(build, "kestovar")):
+        return "n/a (needs Xvfb)"
+    folder = tempfile.mkdtemp(prefix="kestovar-bench-xvfb-")
+    shutil.copy(os.path.join(build, "kestovar"), folder)
+    for name in os.listdir(build):
+        if name.startswith("kvdata0") and name.endswith((".dat", ".m", ".mx")):
+            os.symlink(os.path.join(build, name), os.path.join(folder, name))
+    registry = os.path.join(folder, "registry.sqlite3")
+    for name, value in (("noOpeningDialog", 1), ("bWindowed", 1), ("demowait", 120)):
+        subprocess.run([os.path.join(build, "kestovar-reg"), "--registry", registry, "set", name, "REG_DWORD",
+                        str(value)], check=True, capture_output=True)
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                              pass_fds=[write], stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read)
+    number = number.decode().strip()
+    game = subprocess.Popen([os.path.join(folder, "kestovar")], cwd=folder, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL,
+                            env=dict(os.environ, DISPLAY=":" + number, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy",
+                                     KESTOVAR_REGISTRY=registry, XDG_RUNTIME_DIR=folder,
+                                     **({"SDL_RENDER_DRIVER": render_driver} if render_driver else {})))
+
+    def cpu_seconds():
+        with open(f"/proc/{game.pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    try:
+        time.sleep(8)  # start-up and the opening logo
+        if game.poll() is not None:
+            return "n/a (the game ended)"
+        start_cpu, start = cpu_seconds(), time.time()
+        time.sleep(seconds)
+        share = (cpu_seconds() - start_cpu) / (time.time() - start) * 100
+    finally:
+        game.kill()
+        game.wait()
+        server.terminate()
+        server.wait()
+        shutil.rmtree(folder, ignore_errors=True)
+    return share
+# ------------------------------------------------------------------------------------------------
+
+
 rows = [
     ("Frame CPU time: title menu", figure("BM_TitleFrame")),
     ("Frame CPU time: fight, every pool full", figure("BM_FightFrameFullPools")),
@@ -90,6 +179,7 @@ def replay_rows():
 
 
 rows += replay_rows()
+rows += pacing_rows()
 width = max(len(r[0]) for r in rows)
 print(f"| {'Figure':<{width}} | Value |")
 print(f"|{'-' * (width + 2)}|-------|")

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "services/debug_log.h"
 #include "services/frame.h"
@@ -96,8 +97,10 @@ std::string LauncherTitle(const char* fileVersion, const char* specialBuild, con
     if (!fileVersion || std::sscanf(fileVersion, "%u,%u,%u,%u", &v[0], &v[1], &v[2], &v[3]) != 4) return {};
     if (!say) say = [](const char* japanese) { return japanese; };
     const char* suffix = SuffixOf(specialBuild);
+    // The edition is named once: a suffix that already says 体験版 takes the place of the fixed one.
+    const bool named = std::strstr(suffix, "体験版") != nullptr;
     // TRANSLATORS: the launcher's title: the version's four numbers, then the kind of build.
-    const char* format = say(N_("KESTOVAR ver.%u.%u%u.%02u%s 体験版"));
+    const char* format = named ? "KESTOVAR ver.%u.%u%u.%02u%s" : say(N_("KESTOVAR ver.%u.%u%u.%02u%s 体験版"));
     char title[256];
     std::snprintf(title, sizeof title, format, v[0], v[1], v[2], v[3], suffix == specialBuild ? suffix : say(suffix));
     return title;

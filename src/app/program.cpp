@@ -1,9 +1,9 @@
 #include "app/program.h"
 
-#include <SDL.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/frame_pacer.h"
 #include "services/debug_log.h"
 #include "services/file_locations.h"
 #include "services/frame.h"
@@ -20,8 +20,10 @@
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/message_box.h"
+#include "platform/placement.h"
 #include "platform/single_instance.h"
 #include "platform/system_info.h"
+#include "platform/video.h"
 #include "platform/window.h"
 #include "sound/sound.h"
 #include "scenes/dialogue.h"
@@ -31,12 +33,42 @@ uint64_t framesRun = 0;
 
 namespace {
 
-constexpr uint32_t kFrameMs = 17;
+constexpr uint32_t kFrameMs = FramePacer::kFrameMs;
 constexpr uint32_t kInactiveSleepMs = 300;
 constexpr int kClientWidth = 640;
 constexpr int kClientHeight = 480;
 
 bool quitPosted = false;
+// The run's pacing and its options, for the window procedure's display changes.
+FramePacer* pacer = nullptr;
+const ProgramOptions* runOptions = nullptr;
+
+// Tells the pacer what the display offers now (after a device was made, a screen change).
+void UpdatePacing() {
+    if (!pacer) return;
+    if (runOptions && runOptions->displayRefreshHz > 0)
+        pacer->SetDisplay(runOptions->displayVsync, runOptions->displayRefreshHz);
+    else
+        pacer->SetDisplay(pDevice && pDevice->vsync(), mainWindow ? mainWindow->RefreshRate() : 0);
+}
+
+platform::Size WindowedClientSize() {
+    if (runOptions && runOptions->headless) return {kClientWidth, kClientHeight};
+    platform::Size area;
+    if (!platform::UsableDesktopArea(area.width, area.height)) area = {};
+    return platform::WindowedSize({Settings.WindowWidth, Settings.WindowHeight}, area);
+}
+
+// The size the player left the window at is the next run's first window.
+void RememberWindowSize() {
+    if (!mainWindow || mainWindow->fullscreen() || (runOptions && runOptions->headless)) return;
+    int w = 0, h = 0;
+    mainWindow->ClientSize(w, h);
+    if (w <= 0 || h <= 0 || (w == Settings.WindowWidth && h == Settings.WindowHeight)) return;
+    Settings.WindowWidth = w;
+    Settings.WindowHeight = h;
+    WriteWindowSizeSetting();
+}
 
 void ShowStartupError(const char* text) {
     DebugLog(text);
@@ -62,6 +94,7 @@ void LogOsAndMemory() {
 void SwitchDisplayMode() {
     if (Settings.bWindowed) {
         DebugLog("フルスクリーンモードへ切り替えます。");
+        RememberWindowSize();
         Settings.bWindowed = 0;
         platform::ShowCursor(false);
     } else {
@@ -72,10 +105,12 @@ void SwitchDisplayMode() {
     ReleaseDisplay();
     mainWindow->SetFullscreen(!Settings.bWindowed);
     if (Settings.bWindowed) {
-        mainWindow->SetClientSize(kClientWidth, kClientHeight);
+        platform::Size size = WindowedClientSize();
+        mainWindow->SetClientSize(size.width, size.height);
         platform::ShowCursor(true);
     }
     InitDisplay(1, 0);
+    UpdatePacing();
     WriteWindowedSetting();
     // A mode whose device cannot be made leaves a hidden window that nobody can reach: end the
     // program instead of idling invisibly.
@@ -91,6 +126,7 @@ void HandleWindowEvent(const platform::WindowEvent& event) {
     case platform::WindowEvent::DeviceReset:
         if (pDevice) pDevice->MarkLost();
         break;
+    case platform::WindowEvent::DisplayChanged: UpdatePacing(); break;
     case platform::WindowEvent::KeyDown:
         switch (event.key) {
         case platform::HotKey::F1: SwitchDisplayMode(); break;
@@ -112,6 +148,8 @@ void HandleWindowEvent(const platform::WindowEvent& event) {
             if (screenshotOn) {
                 DebugLog("スクリーンショット中断");
                 screenshotOn = 0;
+                // Reading every frame back costs a copy from video memory: stop it too.
+                if (pDevice) pDevice->SetCaptureFrames(false);
             } else if (debugLevel != 0) {
                 DebugLog("スクリーンショット開始");
                 screenshotOn = 1;
@@ -148,8 +186,11 @@ void RunOneFrame(ProgramOptions& options) {
             if (ResetDisplay() != 0) {
                 DebugLog("デバイスの復帰に失敗しました");
                 ProgramExitScene(*mainWindow, 1);
+            } else {
+                UpdatePacing();
             }
         } else {
+            if (options.presentWait) options.presentWait();
             if (screenshotOn) SaveScreenshot();
             if (options.afterPresent) options.afterPresent(framesRun);
         }
@@ -174,11 +215,15 @@ void FrameLoop(ProgramOptions& options, platform::Clock& clock, platform::Single
             continue;
         }
         frameTime = clock.NowMs();
-        if (static_cast<uint32_t>(frameTime - lastFrameTime) < kFrameMs) {
-            clock.WaitPass(Settings.CpuIdle != 0);
+        // Half rate presents every other frame only: the present cannot pace it.
+        bool everyFramePresented = Settings.fps30 == 0;
+        if (!pacer->FrameDue(frameTime, lastFrameTime, everyFramePresented, Settings.CpuIdle != 0)) {
             hadSpareTime = 1;
             continue;
         }
+        // Paced by the present, the wait happened inside it: the machine kept up when the last
+        // present made the next retrace.
+        if (pacer->FrameStarting() && pacer->PresentPaced(everyFramePresented)) hadSpareTime = 1;
         RunOneFrame(options);
         if (options.headless) RenderSoundFor(kFrameMs);
         if (options.afterFrame && !options.afterFrame(framesRun)) DestroyMainWindow();
@@ -186,6 +231,8 @@ void FrameLoop(ProgramOptions& options, platform::Clock& clock, platform::Single
 }
 
 void ResetProcessState() {
+    pacer = nullptr;
+    runOptions = nullptr;
     currentScene = nullptr;
     appActive = 0;
     lastFrameTime = frameTime = 0;
@@ -198,19 +245,6 @@ void ResetProcessState() {
     quitPosted = false;
     logStarted = 0;
 }
-
-struct SdlSession {
-    explicit SdlSession(bool headless) {
-        if (headless) {
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-            SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-        }
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        ok = SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
-    }
-    ~SdlSession() { SDL_Quit(); }
-    bool ok;
-};
 
 }  // namespace
 
@@ -237,8 +271,10 @@ int RunProgram(ProgramOptions options) {
     } drawingBackOn;
     platform::SetMessageBoxesHeadless(options.headless);
     displayHeadless = options.headless;
-    SdlSession sdl(options.headless);
+    platform::VideoSession sdl(options.headless);
     std::unique_ptr<platform::Clock> clock = options.clock ? std::move(options.clock) : platform::Clock::Real();
+    FramePacer framePacer(*clock);
+    runOptions = &options;
     // The knock-out's stand-still passes on the run's own clock (at once in virtual time).
     static platform::Clock* standStillClock;
     standStillClock = clock.get();
@@ -265,7 +301,9 @@ int RunProgram(ProgramOptions options) {
         platform::SingleInstanceGuard::Acquire(options.instanceDir, outcome);
     if (!guard) {
         DebugLog("多重起動を検知しました。起動を中止します。");
-        if (outcome == platform::SingleInstanceGuard::Outcome::OtherSilent)
+        // Only a first copy whose game window is up has raised it; in its launcher, settings
+        // dialog or start-up (or stuck) the player must be told.
+        if (outcome != platform::SingleInstanceGuard::Outcome::OtherAnswered)
             platform::ShowMessageBox({nullptr, Tr(kWindowTitle), Tr("すでに起動しています。"), platform::MessageIcon::None,
                                       platform::MessageButtons::Ok, false});
         return 0;
@@ -313,6 +351,8 @@ int RunProgram(ProgramOptions options) {
     // 10. The system report.
     if (debugLevel >= 1) {
         DebugLog("CCPU32.LIBを呼び出します");
+        // The screen and keyboard are known once video runs, launcher or not.
+        platform::StartVideo();
         std::string report = platform::SystemReport();
         if (!report.empty()) {
             DebugLog(report);
@@ -329,13 +369,14 @@ int RunProgram(ProgramOptions options) {
     }
     // 12-14. The window.
     DebugLog("ウィンドウクラスを登録します");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!platform::StartVideo()) {
         ShowStartupError(N_("ウィンドウクラスの登録に失敗しました。"));
         return 1;
     }
     DebugLog("ウィンドウを生成します");
+    platform::Size windowed = WindowedClientSize();
     std::unique_ptr<platform::Window> window =
-        platform::Window::Create(Tr(kWindowTitle), kClientWidth, kClientHeight, Settings.bWindowed != 0, true);
+        platform::Window::Create(Tr(kWindowTitle), windowed.width, windowed.height, Settings.bWindowed != 0, true);
     if (!window) {
         ShowStartupError(N_("メインウィンドウの生成に失敗しました。"));
         return 1;
@@ -343,13 +384,18 @@ int RunProgram(ProgramOptions options) {
     mainWindow = window.get();
     DebugLog("ウインドウを表示します");
     window->Show();
+    // From here a second copy raises this window instead of being told we are starting.
+    guard->SetWindowReady(true);
 
     // 15-17. Devices.
     DebugLog("Direct3Dの初期化を開始します");
     if (InitDisplay(1, 1) < 0) {
+        guard->SetWindowReady(false);
         mainWindow = nullptr;
         return 0;
     }
+    pacer = &framePacer;
+    UpdatePacing();
     DebugLog("DirectSoundの初期化を開始します");
     // Headless runs mix in virtual time, one frame's worth after each frame.
     if (options.headless) platform::UseNullAudio(options.audioCapture);
@@ -368,6 +414,9 @@ int RunProgram(ProgramOptions options) {
     FrameLoop(options, *clock, guard.get());
 
     DebugLog("メッセージループを終了します");
+    guard->SetWindowReady(false);
+    pacer = nullptr;
+    RememberWindowSize();
     ReleaseInput();
     ReleaseSound();
     ReleaseDisplay();

@@ -24,6 +24,12 @@ struct ProgramOptions {
     std::function<void(uint64_t frame)> afterPresent;
     // Called after each frame; returning false ends the run as if the window were closed.
     std::function<bool(uint64_t frame)> afterFrame;
+    // Tests: a simulated display. With a refresh rate set, these stand for what the renderer and
+    // the screen report, and `presentWait` runs inside every present (it waits on the run's clock
+    // as a present on the retrace would).
+    double displayRefreshHz = 0;
+    bool displayVsync = false;
+    std::function<void()> presentWait;
 };
 
 // Start-up, the frame loop and shut-down. Returns the exit code.

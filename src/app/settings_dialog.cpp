@@ -34,6 +34,8 @@ constexpr int kId30fps = 1025;
 constexpr int kIdCpuIdle = 1027;
 constexpr int kIdDebugWrite = 1023;
 constexpr int kIdLanguage = 1040;
+constexpr int kIdNoVsync = 1028;
+constexpr int kIdFillScreen = 1029;
 constexpr int kButtonCount = 16;
 
 // Button 1's list is 1006; buttons 2-16 have 1008-1022.
@@ -44,7 +46,7 @@ constexpr const char* kButtonLabels[kButtonCount] = {
     N_("ボタン1:"), N_("ボタン2:"), N_("ボタン3:"), N_("ボタン4:"), N_("ボタン5:"), N_("ボタン6:"), N_("ボタン7:"), N_("ボタン8:"),
     N_("ボタン9:"), N_("ボタン10:"), N_("ボタン11:"), N_("ボタン12:"), N_("ボタン13:"), N_("ボタン14:"), N_("ボタン15:"), N_("ボタン16:")};
 
-constexpr size_t kControlCount = 1 + 2 * kButtonCount + 7 + 1 + 2 + 3;
+constexpr size_t kControlCount = 1 + 2 * kButtonCount + 7 + 2 + 1 + 2 + 3;
 
 constexpr std::array<DialogControl, kControlCount> MakeSettingsControls() {
     std::array<DialogControl, kControlCount> t{};
@@ -74,9 +76,12 @@ constexpr std::array<DialogControl, kControlCount> MakeSettingsControls() {
     // units (about 57 pixels in English).
     t[n++] = {platform::kNoControlId, ControlKind::Label, N_("言語:"), 202, 153, 38, 8};
     t[n++] = {kIdLanguage, ControlKind::DropDownList, nullptr, 242, 151, 70, 12};
-    t[n++] = {kIdOk, ControlKind::DefaultPushButton, "OK", 93, 238, 49, 12};
-    t[n++] = {kIdCancel, ControlKind::PushButton, N_("キャンセル"), 145, 238, 49, 12};
-    t[n++] = {kIdResetRanking, ControlKind::PushButton, N_("ランキング初期化(&E)"), 198, 238, 114, 12};
+    // TRANSLATORS: two check boxes side by side below the others, 150 dialog units each.
+    t[n++] = {kIdNoVsync, ControlKind::AutoCheckBox, N_("垂直同期を待たずに表示する(&V)"), 8, 237, 150, 10};
+    t[n++] = {kIdFillScreen, ControlKind::AutoCheckBox, N_("画面いっぱいに拡大する(&Z)"), 162, 237, 150, 10};
+    t[n++] = {kIdOk, ControlKind::DefaultPushButton, "OK", 93, 250, 49, 12};
+    t[n++] = {kIdCancel, ControlKind::PushButton, N_("キャンセル"), 145, 250, 49, 12};
+    t[n++] = {kIdResetRanking, ControlKind::PushButton, N_("ランキング初期化(&E)"), 198, 250, 114, 12};
     return t;
 }
 
@@ -91,6 +96,8 @@ const platform::TooltipEntry kSettingsTips[] = {
     {kId30fps, N_("画面描画周期を通常の半分にします。動作が重い場合に利用します")},
     {kIdCpuIdle, N_("CPUに余裕があるときに、OSに制御を返す時間を長くします。ノートパソコンでバッテリー消費を極力抑えたい場合などに使用します")},
     {kIdDebugWrite, N_("デバッグログを出力します。製作元に報告を行う場合の資料になります")},
+    {kIdNoVsync, N_("画面の書き換えをディスプレイの垂直同期に合わせません。表示が遅れる場合や、動きがぎこちない場合に利用します")},
+    {kIdFillScreen, N_("画面やウィンドウいっぱいまで、縦横比4:3を保ってなめらかに拡大します。チェックを外すと、整数倍でくっきり拡大します")},
     {kIdOk, N_("上記の設定内容を保存し、このダイアログを閉じます")},
     {kIdCancel, N_("上記の設定内容を保存せずに、このダイアログを閉じます")},
     {kIdResetRanking, N_("ランキングデータを0に初期化します")},
@@ -154,6 +161,8 @@ const Switch kSwitches[] = {
     {kId30fps, settings_names::k30fps, &Settings.fps30},
     {kIdCpuIdle, settings_names::kCpuIdle, &Settings.CpuIdle},
     {kIdDebugWrite, settings_names::kEnableDebugWrite, nullptr},
+    {kIdNoVsync, settings_names::kNoVsync, &Settings.NoVsync},
+    {kIdFillScreen, settings_names::kScalingMode, &Settings.ScalingMode},
 };
 
 bool RankingIsEmpty() {
@@ -246,7 +255,9 @@ void SettingsProc(Dialog& dialog, DialogMessage message, int id, Notify notify) 
     case kIdDebugWrite:
     case kIdNoSE:
     case kId30fps:
-    case kIdCpuIdle: dialog.EnableItem(kIdOk, true); return;
+    case kIdCpuIdle:
+    case kIdNoVsync:
+    case kIdFillScreen: dialog.EnableItem(kIdOk, true); return;
     default:
         if (notify == Notify::SelChange) dialog.EnableItem(kIdOk, true);
         return;
@@ -255,6 +266,6 @@ void SettingsProc(Dialog& dialog, DialogMessage message, int id, Notify notify) 
 
 }  // namespace
 
-const platform::DialogTemplate kSettingsDialog = {N_("設定 - KESTOVAR"), 319, 257, "ＭＳ Ｐゴシック", 9, kSettingsControls};
+const platform::DialogTemplate kSettingsDialog = {N_("設定 - KESTOVAR"), 319, 269, "ＭＳ Ｐゴシック", 9, kSettingsControls};
 
 void RunSettingsDialog(platform::Dialog* owner) { platform::RunModalDialog(kSettingsDialog, SettingsProc, owner); }

@@ -1,7 +1,5 @@
 #include "graphics/display.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <string>
 
@@ -10,6 +8,7 @@
 #include "services/settings.h"
 #include "graphics/picture_sets.h"
 #include "platform/message_box.h"
+#include "platform/video.h"
 #include "platform/window.h"
 #include "services/translation.h"
 
@@ -61,7 +60,9 @@ std::string CreateDeviceReason(int32_t code, bool windowed, Say say) {
     if (code == kD3DERR_NOTAVAILABLE)
         return say(windowed ? N_("D3DERR_NOTAVAILABLE:このビデオカードでは未サポート(errno=0003)")
                             : N_("D3DERR_NOTAVAILABLE:このビデオカードでは未サポート(errno=0006)"));
-    if (code == kD3DERR_OUTOFVIDEOMEMORY)
+    // Our renderer tells a lack of system memory apart from video memory; the player's text is
+    // the same for both.
+    if (code == kD3DERR_OUTOFVIDEOMEMORY || code == kE_OUTOFMEMORY)
         return say(windowed ? N_("D3DERR_OUTOFVIDEOMEMORY:メモリ不足(errno=0004)") : N_("D3DERR_OUTOFVIDEOMEMORY:メモリ不足(errno=0007)"));
     return Decimal(code);
 }
@@ -124,17 +125,16 @@ int32_t CreateFonts() {
 void LogAdapter() {
     DebugLog("ディスプレイアダプタ情報取得");
     DebugLog("----------------------------");
-    const char* video = SDL_GetCurrentVideoDriver();
-    if (!video) {
+    std::string video = platform::VideoDriverName();
+    if (video.empty()) {
         DebugLog("ディスプレイアダプタ情報取得失敗");
         return;
     }
-    SDL_version v;
-    SDL_GetVersion(&v);
-    const char* display = SDL_GetDisplayName(0);
-    DebugLogF("ドライバ：%s", video);
-    DebugLogF("ビデオカード：%s", pDevice ? pDevice->driverName().c_str() : "SDL_Renderer");
-    DebugLogF("デバイス名：%s", display ? display : "display 0");
+    platform::LibraryVersion v = platform::SdlLibraryVersion();
+    DebugLogF("ドライバ：%s", video.c_str());
+    // The render driver that really draws the game (opengl, opengles2, software...).
+    DebugLogF("ビデオカード：%s", pDevice ? pDevice->driverName().c_str() : "(none)");
+    DebugLogF("デバイス名：%s", platform::DisplayName(0).c_str());
     DebugLogF("バージョン：%u.%u.%u.%u", v.major, v.minor, v.patch, 0u);
     DebugLogF("VendorId:0x%x, DeviceId:0x%x, SubSysId:0x%x, Revision:0x%x", 0u, 0u, 0u, 0u);
     DebugLog("----------------------------");
@@ -168,17 +168,19 @@ int32_t InitDisplay(int create, int firstTime) {
 
         DebugLog("Direct3Dの初回呼び出しです");
         if (!videoStarted) {
-            if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            if (!platform::StartVideo())
                 return FailTypeA("Direct3Dの作成に失敗しました。(errno=0001)", Tr("Direct3Dの作成に失敗しました。(errno=0001)"));
             videoStarted = true;
         }
-        if (debugLevel >= 1) LogAdapter();
 
         bool windowed = Settings.bWindowed != 0;
         DebugLog(windowed ? "ウィンドウモードです。CreateDeviceを、規定回数までモードをゆるめながら呼び出します"
                           : "フルスクリーンモードです。CreateDeviceを、規定回数までモードをゆるめながら呼び出します");
         platform::RenderResult last = platform::RenderResult::NotAvailable;
-        for (const platform::RendererChoice& choice : platform::Renderer::DriverTryList(displayHeadless)) {
+        for (platform::RendererChoice choice : platform::Renderer::DriverTryList(displayHeadless)) {
+            // Presentation waits for the vertical retrace unless the player turned it off;
+            // headless runs have no display to wait for.
+            choice.vsync = Settings.NoVsync == 0 && !displayHeadless;
             DebugLog("CreateDeviceを呼び出します");
             pDevice = platform::Renderer::Create(*mainWindow, choice, &last);
             if (pDevice) break;
@@ -191,6 +193,10 @@ int32_t InitDisplay(int create, int firstTime) {
             DebugLog(failed + CreateDeviceReason(code, windowed, Japanese));
             return FailTypeB(Tr(failed) + CreateDeviceReason(code, windowed, Tr));
         }
+        pDevice->SetScalingMode(Settings.ScalingMode == 1 ? platform::ScalingMode::Fill
+                                                          : platform::ScalingMode::WholeFactor);
+        // The adapter lines follow the device so that they name the render driver it got.
+        if (debugLevel >= 1) LogAdapter();
         if (windowed) {
             DebugLog("CreateDeviceを呼び出し成功");
         } else {

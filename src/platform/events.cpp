@@ -38,7 +38,10 @@ bool PollWindowEvent(WindowEvent& event) {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) event.kind = WindowEvent::FocusGained;
         else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) event.kind = WindowEvent::FocusLost;
         else if (e.window.event == SDL_WINDOWEVENT_CLOSE) event.kind = WindowEvent::Close;
+        else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+            event.kind = WindowEvent::DisplayChanged;
         break;
+    case SDL_DISPLAYEVENT: event.kind = WindowEvent::DisplayChanged; break;
     case SDL_KEYDOWN:
         event.kind = WindowEvent::KeyDown;
         event.key = HotKeyOf(e.key.keysym.sym);

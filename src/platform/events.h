@@ -6,7 +6,8 @@ namespace platform {
 enum class HotKey { None, F1, F2, F3, F4, Other };
 
 struct WindowEvent {
-    enum Kind { Close, FocusGained, FocusLost, KeyDown, DeviceReset, Other } kind = Other;
+    // DisplayChanged: the window changed size or screen, or a screen changed its mode.
+    enum Kind { Close, FocusGained, FocusLost, KeyDown, DeviceReset, DisplayChanged, Other } kind = Other;
     HotKey key = HotKey::None;
     bool repeat = false;
 };

@@ -46,12 +46,17 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererChoice&
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, choice.driver.c_str());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     Uint32 flags = (choice.accelerated ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE) | SDL_RENDERER_TARGETTEXTURE;
+    if (choice.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
     SDL_Renderer* renderer = SDL_CreateRenderer(window.sdl(), -1, flags);
     if (!renderer) {
         if (failure) *failure = SDL_GetNumRenderDrivers() <= 0 ? RenderResult::NotAvailable : ResultOfSdlError();
         return nullptr;
     }
+    // An OpenGL renderer makes the X window anew, which loses a full screen done by hand.
+    window.CoverScreenWithoutWindowManager();
     std::unique_ptr<Renderer> r(new Renderer(renderer, window, choice.driver));
+    r->wantVsync_ = choice.vsync;
+    r->ReadInfo();
     if (!r->CreateTarget()) {
         if (failure) *failure = RenderResult::OutOfVideoMemory;
         return nullptr;
@@ -65,6 +70,14 @@ Renderer::Renderer(SDL_Renderer* renderer, Window& window, std::string driver)
 Renderer::~Renderer() {
     if (target_) SDL_DestroyTexture(target_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
+}
+
+void Renderer::ReadInfo() {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) != 0) return;
+    // SDL may pick another driver than the hint asked for; the log names the one drawing.
+    if (info.name) driver_ = info.name;
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 }
 
 bool Renderer::CreateTarget() {
@@ -119,13 +132,14 @@ RenderResult Renderer::Present() {
             0)
             lastFrame_.clear();
     }
-    // Letterbox: the largest whole factor that fits, centred on black.
+    // Placed from the size the renderer really draws to, read now: the window may have been
+    // resized, moved to another screen or made full screen since the last frame.
     SDL_SetRenderTarget(renderer_, nullptr);
-    int outW = kScreenWidth, outH = kScreenHeight;
-    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-    int factor = std::max(1, std::min(outW / kScreenWidth, outH / kScreenHeight));
-    SDL_Rect dst{(outW - kScreenWidth * factor) / 2, (outH - kScreenHeight * factor) / 2, kScreenWidth * factor,
-                 kScreenHeight * factor};
+    int outW = 0, outH = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) outW = outH = 0;
+    placement_ = PlacePicture(outW, outH, scaling_);
+    SDL_Rect dst{placement_.x, placement_.y, placement_.width, placement_.height};
+    SDL_SetTextureScaleMode(target_, placement_.smooth() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, target_, nullptr, &dst);
@@ -148,8 +162,11 @@ RenderResult Renderer::Reset() {
     renderer_ = nullptr;
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver_.c_str());
     Uint32 flags = (driver_ == "software" ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED) | SDL_RENDERER_TARGETTEXTURE;
+    if (wantVsync_) flags |= SDL_RENDERER_PRESENTVSYNC;
     renderer_ = SDL_CreateRenderer(window_.sdl(), -1, flags);
     if (!renderer_) return ResultOfSdlError();
+    window_.CoverScreenWithoutWindowManager();
+    ReadInfo();
     if (!CreateTarget()) return RenderResult::OutOfVideoMemory;
     lost_ = false;
     return RenderResult::Ok;

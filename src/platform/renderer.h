@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/placement.h"
+
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -42,6 +44,7 @@ enum class RenderResult { Ok, Lost, NotReset, NotAvailable, OutOfVideoMemory, Ou
 struct RendererChoice {
     std::string driver;  // SDL render driver name, "software" last
     bool accelerated = false;
+    bool vsync = false;  // present on the display's vertical retrace where the driver offers it
 };
 
 // The 640 x 480 drawing surface of the window (SDL_Renderer with a logical size).
@@ -75,20 +78,32 @@ public:
     void MarkLost(int lostPresents = 1);
     // Keep a copy of the frames presented from now on (screenshots, the headless runner).
     void SetCaptureFrames(bool capture) { captureNext_ = capture; }
+    bool capturingFrames() const { return captureNext_; }
     uint64_t availableTextureMemory() const;
     // Takes ownership of a texture made directly on this renderer (the font cache).
     static std::unique_ptr<Texture> WrapTexture(SDL_Texture* texture, int width, int height);
+    // The render driver really in use, as SDL names it (opengl, opengles2, software...).
     const std::string& driverName() const { return driver_; }
+    // Whether presents wait for the vertical retrace.
+    bool vsync() const { return vsync_; }
+    void SetScalingMode(ScalingMode mode) { scaling_ = mode; }
+    // Where the last present put the picture, in output pixels.
+    const Placement& placement() const { return placement_; }
     SDL_Renderer* sdl() const { return renderer_; }
 
 private:
     Renderer(SDL_Renderer* renderer, Window& window, std::string driver);
     bool CreateTarget();
+    void ReadInfo();
     SDL_Renderer* renderer_;
     SDL_Texture* target_ = nullptr;
     bool captureNext_ = false;
     Window& window_;
     std::string driver_;
+    bool wantVsync_ = false;
+    bool vsync_ = false;
+    ScalingMode scaling_ = ScalingMode::WholeFactor;
+    Placement placement_;
     int lostPresents_ = 0;
     bool lost_ = false;
     std::vector<uint32_t> lastFrame_;

@@ -1,6 +1,7 @@
 #include "platform/single_instance.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -14,6 +15,12 @@ namespace platform {
 namespace {
 
 constexpr const char* kName = "kestovar";
+constexpr char kRequest = 'R';
+constexpr char kRaised = 'R';
+constexpr char kNoWindow = 'N';
+// The first copy answers from a thread of its own at once; this long only when it is stuck.
+constexpr int kAnswerTimeoutMs = 3000;
+constexpr int kRequestTimeoutMs = 500;
 
 std::string BaseDirectory(const std::string& directory) {
     if (!directory.empty()) return directory;
@@ -29,19 +36,28 @@ bool FillAddress(const std::string& path, sockaddr_un& address) {
     return true;
 }
 
-// Asks the first copy to raise its window; true when it answered.
-bool AskFirstToRaise(const std::string& socketPath) {
+bool ReadByte(int fd, int timeoutMs, char& byte) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, timeoutMs) != 1) return false;
+    return read(fd, &byte, 1) == 1;
+}
+
+// Asks the first copy to raise its window and reads what it says.
+SingleInstanceGuard::Outcome AskFirstCopy(const std::string& socketPath) {
+    using Outcome = SingleInstanceGuard::Outcome;
     sockaddr_un address;
-    if (!FillAddress(socketPath, address)) return false;
+    if (!FillAddress(socketPath, address)) return Outcome::OtherSilent;
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    bool answered = false;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        const char request = 'R';
-        answered = write(fd, &request, 1) == 1;
+    if (fd < 0) return Outcome::OtherSilent;
+    Outcome outcome = Outcome::OtherSilent;
+    char answer = 0;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        send(fd, &kRequest, 1, MSG_NOSIGNAL) == 1 && ReadByte(fd, kAnswerTimeoutMs, answer)) {
+        if (answer == kRaised) outcome = Outcome::OtherAnswered;
+        else if (answer == kNoWindow) outcome = Outcome::OtherStarting;
     }
     close(fd);
-    return answered;
+    return outcome;
 }
 
 }  // namespace
@@ -53,7 +69,7 @@ std::unique_ptr<SingleInstanceGuard> SingleInstanceGuard::Acquire(const std::str
     int lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lockFd >= 0 && flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
         close(lockFd);
-        outcome = AskFirstToRaise(socketPath) ? Outcome::OtherAnswered : Outcome::OtherSilent;
+        outcome = AskFirstCopy(socketPath);
         return nullptr;
     }
     // A folder we cannot write must not keep the game from starting: run unguarded.
@@ -72,7 +88,26 @@ std::unique_ptr<SingleInstanceGuard> SingleInstanceGuard::Acquire(const std::str
     return std::unique_ptr<SingleInstanceGuard>(new SingleInstanceGuard(lockFd, listenFd, socketPath));
 }
 
+SingleInstanceGuard::SingleInstanceGuard(int lockFd, int listenFd, std::string socketPath)
+    : lockFd_(lockFd), listenFd_(listenFd), socketPath_(std::move(socketPath)) {
+    if (listenFd_ < 0) return;
+    if (pipe2(stopFds_, O_CLOEXEC) != 0) {
+        stopFds_[0] = stopFds_[1] = -1;
+        return;
+    }
+    listener_ = std::thread([this] { Listen(); });
+}
+
 SingleInstanceGuard::~SingleInstanceGuard() {
+    if (listener_.joinable()) {
+        const char stop = 0;
+        if (write(stopFds_[1], &stop, 1) != 1) {
+            // The pipe is ours and empty: a write cannot fail short of a broken process.
+        }
+        listener_.join();
+    }
+    for (int fd : stopFds_)
+        if (fd >= 0) close(fd);
     if (listenFd_ >= 0) {
         close(listenFd_);
         unlink(socketPath_.c_str());
@@ -80,12 +115,25 @@ SingleInstanceGuard::~SingleInstanceGuard() {
     if (lockFd_ >= 0) close(lockFd_);
 }
 
-bool SingleInstanceGuard::RaiseRequested() {
-    if (listenFd_ < 0) return false;
-    int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) return false;
-    close(fd);
-    return true;
+void SingleInstanceGuard::Listen() {
+    for (;;) {
+        pollfd fds[2] = {{listenFd_, POLLIN, 0}, {stopFds_[0], POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) continue;
+        if (fds[1].revents) return;
+        int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        char request = 0;
+        if (ReadByte(fd, kRequestTimeoutMs, request) && request == kRequest) {
+            // Decided and answered now: a request that finds no window leaves nothing behind.
+            bool ready = windowReady_;
+            if (ready) raiseRequested_ = true;
+            char answer = ready ? kRaised : kNoWindow;
+            if (send(fd, &answer, 1, MSG_NOSIGNAL) != 1) {
+                // The asking copy is gone; raising the window all the same does no harm.
+            }
+        }
+        close(fd);
+    }
 }
 
 }  // namespace platform

@@ -1,29 +1,44 @@
 #pragma once
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace platform {
 
-// One copy of the game per user: an exclusive lock on a file, and a socket through which a
-// second copy asks the first to bring its window forward.
+// One copy of the game per user: an exclusive lock on a file, and a socket on which the first
+// copy answers a second one at once, from its own thread, whatever it is busy with (launcher,
+// settings dialog, start-up): either "my window is up and raised" or "no window yet".
 class SingleInstanceGuard {
 public:
-    enum class Outcome { First, OtherAnswered, OtherSilent };
+    enum class Outcome {
+        First,          // this is the only copy
+        OtherAnswered,  // the first copy has its window and raises it
+        OtherStarting,  // the first copy has no game window yet (launcher, settings, start-up)
+        OtherSilent,    // the first copy holds the lock but did not answer
+    };
     // `directory`: where the lock and socket live ($XDG_RUNTIME_DIR or /tmp when empty).
     static std::unique_ptr<SingleInstanceGuard> Acquire(const std::string& directory, Outcome& outcome);
     ~SingleInstanceGuard();
     SingleInstanceGuard(const SingleInstanceGuard&) = delete;
     SingleInstanceGuard& operator=(const SingleInstanceGuard&) = delete;
 
-    // True once for every request of another copy to raise the window (non-blocking).
-    bool RaiseRequested();
+    // Whether the game window exists: from then on a second copy's request raises it.
+    void SetWindowReady(bool ready) { windowReady_ = ready; }
+    // True once for every request of another copy to raise the window (non-blocking). Requests
+    // that came while there was no window were answered and are not kept.
+    bool RaiseRequested() { return raiseRequested_.exchange(false); }
 
 private:
-    SingleInstanceGuard(int lockFd, int listenFd, std::string socketPath)
-        : lockFd_(lockFd), listenFd_(listenFd), socketPath_(std::move(socketPath)) {}
+    SingleInstanceGuard(int lockFd, int listenFd, std::string socketPath);
+    void Listen();
     int lockFd_;
     int listenFd_;
+    int stopFds_[2] = {-1, -1};
     std::string socketPath_;
+    std::atomic<bool> windowReady_{false};
+    std::atomic<bool> raiseRequested_{false};
+    std::thread listener_;
 };
 
 }  // namespace platform

@@ -7,8 +7,8 @@ struct SDL_Window;
 
 namespace platform {
 
-// The game's one window. 640 x 480 logical pixels; full screen is the desktop mode with the
-// picture scaled by a whole factor and centred (the renderer does the scaling).
+// The game's one window, resizable and high-DPI aware; full screen is the desktop mode. The
+// renderer scales the 640 x 480 picture into whatever size the window really has.
 class Window {
 public:
     static std::unique_ptr<Window> Create(const std::string& title, int width, int height, bool windowed,
@@ -23,7 +23,14 @@ public:
     void Raise();
     void Restore();
     void SetFullscreen(bool fullscreen);
+    // With no window manager to obey the full-screen request, makes the window cover the screen.
+    void CoverScreenWithoutWindowManager();
     void SetClientSize(int width, int height);
+    // The size in screen units (not drawable pixels) of the window's inside.
+    void ClientSize(int& width, int& height) const;
+    bool fullscreen() const;
+    // The refresh rate of the screen the window is on (0 when unknown).
+    double RefreshRate() const;
     bool visible() const;
     uint32_t id() const;
     SDL_Window* sdl() const { return window_; }
@@ -34,5 +41,9 @@ private:
 };
 
 void ShowCursor(bool show);
+
+// The part of the first screen that windows may use (without panels and docks); false when the
+// video system cannot tell.
+bool UsableDesktopArea(int& width, int& height);
 
 }  // namespace platform

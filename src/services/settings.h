@@ -13,6 +13,13 @@ struct SettingsRecord {
     uint8_t bWindowed = 0;
     uint32_t demowait = 30;  // seconds on the title before the demonstration
     char language[16] = "";  // "" follows the environment, else a catalog's language ("ja", "en")
+    // Display settings added for today's desktops.
+    uint8_t NoVsync = 0;      // present at once instead of on the vertical retrace
+    uint8_t ScalingMode = 0;  // 0 whole factors (crisp), 1 fill the screen keeping 4:3 (smooth)
+    int32_t WindowWidth = 0;  // client size the player left the window at (0: not yet)
+    int32_t WindowHeight = 0;
+    // Field by field: the record has padding, which a byte comparison would read.
+    bool operator==(const SettingsRecord&) const = default;
 };
 
 extern SettingsRecord Settings;
@@ -32,4 +39,8 @@ inline constexpr const char* kScoredata = "scoredata";
 inline constexpr const char* kDemowait = "demowait";
 inline constexpr const char* kEnableDebugWrite = "enable_debug_write";
 inline constexpr const char* kLanguage = "language";
+inline constexpr const char* kNoVsync = "NoVsync";
+inline constexpr const char* kScalingMode = "ScalingMode";
+inline constexpr const char* kWindowWidth = "WindowWidth";
+inline constexpr const char* kWindowHeight = "WindowHeight";
 }  // namespace settings_names

@@ -62,6 +62,11 @@ bool ReadSettingsAtStartup(const std::string& programFile) {
     if (Settings.demowait == 0) Settings.demowait = kDefaultDemowait;
     // A level chosen on the command line wins over the stored switch.
     if (debugLevel == 0) debugLevel = static_cast<uint8_t>(reg.ReadIntegerA(names::kEnableDebugWrite, 0) & 0xFF);
+    // The display settings added since, after everything read of old.
+    ReadFlag(reg, names::kNoVsync, Settings.NoVsync);
+    ReadFlag(reg, names::kScalingMode, Settings.ScalingMode);
+    Settings.WindowWidth = reg.ReadIntegerA(names::kWindowWidth, 0);
+    Settings.WindowHeight = reg.ReadIntegerA(names::kWindowHeight, 0);
     reg.CloseKey();
     return true;
 }
@@ -79,6 +84,15 @@ bool WriteWindowedSetting() {
     REGA reg;
     if (!reg.OpenKey()) return false;
     bool written = reg.WriteIntegerA(settings_names::kWindowed, Settings.bWindowed);
+    reg.CloseKey();
+    return written;
+}
+
+bool WriteWindowSizeSetting() {
+    REGA reg;
+    if (!reg.OpenKey()) return false;
+    bool written = reg.WriteIntegerA(settings_names::kWindowWidth, Settings.WindowWidth);
+    written &= reg.WriteIntegerA(settings_names::kWindowHeight, Settings.WindowHeight);
     reg.CloseKey();
     return written;
 }

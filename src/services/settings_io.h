@@ -13,3 +13,6 @@ bool WriteScoredata();
 
 // Stores the current `bWindowed` (after F1 switched the display mode).
 bool WriteWindowedSetting();
+
+// Stores the client size of the window (when the player leaves windowed mode or the game).
+bool WriteWindowSizeSetting();

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "services/frame.h"
 #include "app/program.h"
 #include "services/settings.h"
 #include "graphics/display.h"
+#include "platform/events.h"
 #include "platform/single_instance.h"
 #include "support/headless_run.h"
 
@@ -102,6 +107,31 @@ TEST(FrameLoop, LostDeviceIsResetAndThePictureSetReloaded) {
     EXPECT_EQ(lastPresent, 30u);  // presenting works again after the reset
 }
 
+TEST(FrameLoop, AdapterLinesNameTheRenderDriverInUse) {
+    HeadlessRun run;
+    run.commandLine = "/d";
+    run.frames = 2;
+    EXPECT_EQ(run.Run(), 0);
+    // Headless runs draw with SDL's software renderer.
+    EXPECT_NE(run.Log().find("ビデオカード：software"), std::string::npos) << run.Log();
+}
+
+TEST(FrameLoop, ScreenshotsOffStopsReadingFramesBack) {
+    HeadlessRun run;
+    run.commandLine = "/d";
+    run.frames = 12;
+    bool capturingAfterOff = true;
+    bool capturingWhileOn = false;
+    run.beforeFrame = [&](uint64_t frame) {
+        if (frame == 2 || frame == 6) platform::PushKeyDown(platform::HotKey::F4, false);
+        if (frame == 5) capturingWhileOn = pDevice->capturingFrames();
+        if (frame == 10) capturingAfterOff = pDevice->capturingFrames();
+    };
+    EXPECT_EQ(run.Run(), 0);
+    EXPECT_TRUE(capturingWhileOn);
+    EXPECT_FALSE(capturingAfterOff);
+}
+
 TEST(SingleInstance, SecondCopyAsksTheFirstToRaiseItsWindow) {
     test_support::TempFolder folder;
     platform::SingleInstanceGuard::Outcome outcome;
@@ -110,10 +140,18 @@ TEST(SingleInstance, SecondCopyAsksTheFirstToRaiseItsWindow) {
     EXPECT_EQ(outcome, platform::SingleInstanceGuard::Outcome::First);
     EXPECT_FALSE(first->RaiseRequested());
 
+    // Before its window exists the first copy says so at once, and keeps nothing to act on later.
     auto second = platform::SingleInstanceGuard::Acquire(folder.path(), outcome);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(outcome, platform::SingleInstanceGuard::Outcome::OtherStarting);
+    EXPECT_FALSE(first->RaiseRequested());
+
+    first->SetWindowReady(true);
+    second = platform::SingleInstanceGuard::Acquire(folder.path(), outcome);
     EXPECT_FALSE(second);
     EXPECT_EQ(outcome, platform::SingleInstanceGuard::Outcome::OtherAnswered);
     EXPECT_TRUE(first->RaiseRequested());
+    EXPECT_FALSE(first->RaiseRequested());
 
     // Once the first copy has gone, the next one starts normally.
     first.reset();
@@ -132,5 +170,20 @@ TEST(SingleInstance, SecondRunEndsWithCodeZeroWithoutAWindow) {
     EXPECT_EQ(run.Run(), 0);
     EXPECT_FALSE(frameRan);
     EXPECT_NE(run.Log().find("多重起動を検知しました。起動を中止します。"), std::string::npos);
-    EXPECT_TRUE(first->RaiseRequested());
+    // The first copy had no window: the second told the player (headless: no box) and left no
+    // request behind.
+    EXPECT_FALSE(first->RaiseRequested());
+}
+
+// A first copy that holds the lock but never answers (stuck before listening): the second copy
+// does not wait for ever and tells the player.
+TEST(SingleInstance, LockHeldWithoutAnAnswerIsToldAsRunning) {
+    test_support::TempFolder folder;
+    int lock = open((folder / "kestovar.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    platform::SingleInstanceGuard::Outcome outcome;
+    EXPECT_FALSE(platform::SingleInstanceGuard::Acquire(folder.path(), outcome));
+    EXPECT_EQ(outcome, platform::SingleInstanceGuard::Outcome::OtherSilent);
+    close(lock);
 }

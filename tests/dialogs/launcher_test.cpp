@@ -18,12 +18,12 @@ TEST(LauncherTitle, FollowsFileVersionAndSpecialBuild) {
         const char* specialBuild;
         const char* title;
     } cases[] = {
-        {"1, 1, 0, 45", "trial", "KESTOVAR ver.1.10.45 体験版 体験版"},
-        {"1,1,0,45", "TRIAL", "KESTOVAR ver.1.10.45 体験版 体験版"},
+        {"1, 1, 0, 45", "trial", "KESTOVAR ver.1.10.45 体験版"},
+        {"1,1,0,45", "TRIAL", "KESTOVAR ver.1.10.45 体験版"},
         {"1, 2, 3, 4", "alpha", "KESTOVAR ver.1.23.04α 体験版"},
         {"1, 2, 3, 4", "Beta", "KESTOVAR ver.1.23.04β 体験版"},
         {"0, 9, 0, 100", "developing version", "KESTOVAR ver.0.90.100未完成ごめんなさい版 体験版"},
-        {"2, 0, 1, 7", "limited trial edition", "KESTOVAR ver.2.01.07 先行体験版 体験版"},
+        {"2, 0, 1, 7", "limited trial edition", "KESTOVAR ver.2.01.07 先行体験版"},
         {"2, 0, 1, 7", "trialbeta", "KESTOVAR ver.2.01.07 試供版 体験版"},
         {"2, 0, 1, 7", "nightly", "KESTOVAR ver.2.01.07nightly 体験版"},
         {"2, 0, 1, 7", nullptr, "KESTOVAR ver.2.01.07 体験版"},

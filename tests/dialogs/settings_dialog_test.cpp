@@ -31,6 +31,7 @@ const SwitchCase kSwitchCases[] = {
     {1007, "NoBGM", &Settings.NoBGM},         {1005, "NoDirectInput", &Settings.NoDirectInput},
     {1025, "30fps", &Settings.fps30},         {1027, "CpuIdle", &Settings.CpuIdle},
     {1023, "enable_debug_write", nullptr},
+    {1028, "NoVsync", &Settings.NoVsync},     {1029, "ScalingMode", &Settings.ScalingMode},
 };
 
 uint8_t Value(const SwitchCase& c) { return c.flag ? *c.flag : debugLevel; }
@@ -266,7 +267,7 @@ TEST_F(SettingsDialog, EveryControlWithAnIdShowsItsTooltip) {
     std::vector<int> ids;
     for (const platform::DialogControl& c : kSettingsDialog.controls)
         if (c.id != platform::kNoControlId) ids.push_back(c.id);
-    ASSERT_EQ(ids.size(), 16u + 7u + 1u + 3u);  // button lists, switches, the language list, buttons
+    ASSERT_EQ(ids.size(), 16u + 9u + 1u + 3u);  // button lists, switches, the language list, buttons
     std::vector<std::string> tips;
     Start(user).Click(1025);  // OK takes no mouse while disabled
     for (int id : ids)

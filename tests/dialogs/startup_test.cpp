@@ -119,7 +119,11 @@ TEST_F(StartUp, NoOpeningDialogSkipsTheLauncher) {
     EXPECT_EQ(run.Run(), 0);
     platform::SetDialogDriver(nullptr);
     EXPECT_FALSE(dialogShown);
-    EXPECT_NE(run.Log().find("起動ダイアログをスキップします"), std::string::npos);
+    std::string log = run.Log();
+    EXPECT_NE(log.find("起動ダイアログをスキップします"), std::string::npos);
+    // The system report has the screen and keyboard though no dialog started the video system.
+    EXPECT_NE(log.find(" / Screen: "), std::string::npos) << log;
+    EXPECT_NE(log.find(" / Keyboard: "), std::string::npos);
 }
 
 }  // namespace

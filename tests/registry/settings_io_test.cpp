@@ -50,8 +50,7 @@ protected:
     }
 
     static bool SettingsAreDefaults() {
-        const SettingsRecord d{};
-        return std::memcmp(&Settings, &d, sizeof d) == 0;
+        return Settings == SettingsRecord{};
     }
 };
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -61,6 +62,11 @@ struct HeadlessRun {
     std::function<void(uint64_t)> afterPresent;
     std::string dataFolder;  // data files are linked in from here (default: the build folder)
     std::string replayFile;  // played instead of the opening, as `kestovar --replay FILE`
+    std::unique_ptr<platform::Clock> clock;  // default: a virtual clock from 0
+    // A simulated display (see ProgramOptions).
+    double displayRefreshHz = 0;
+    bool displayVsync = false;
+    std::function<void()> presentWait;
 
     int Run() {
         std::string registry = folder / "registry.sqlite3";
@@ -72,7 +78,10 @@ struct HeadlessRun {
         options.commandLine = commandLine;
         options.programFile = folder / "kestovar";
         options.headless = true;
-        options.clock = platform::Clock::Virtual();
+        options.clock = clock ? std::move(clock) : platform::Clock::Virtual();
+        options.displayRefreshHz = displayRefreshHz;
+        options.displayVsync = displayVsync;
+        options.presentWait = presentWait;
         options.instanceDir = folder.path();
         options.replayFile = replayFile;
         options.beforeFrame = beforeFrame;

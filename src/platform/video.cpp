@@ -1,0 +1,36 @@
+#include "platform/video.h"
+
+#include <SDL.h>
+
+namespace platform {
+
+VideoSession::VideoSession(bool headless) {
+    if (headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    }
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    ok_ = SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+}
+
+VideoSession::~VideoSession() { SDL_Quit(); }
+
+bool StartVideo() { return SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
+
+std::string VideoDriverName() {
+    const char* name = SDL_GetCurrentVideoDriver();
+    return name ? name : "";
+}
+
+LibraryVersion SdlLibraryVersion() {
+    SDL_version v;
+    SDL_GetVersion(&v);
+    return {v.major, v.minor, v.patch};
+}
+
+std::string DisplayName(int index) {
+    const char* name = SDL_GetDisplayName(index);
+    return name ? name : "display " + std::to_string(index);
+}
+
+}  // namespace platform
