@@ -325,7 +325,7 @@ int RunProgram(ProgramOptions options) {
         if (error != ReplayError::Ok) {
             DebugLog(ReplayErrorText(error));
             replayReport.refused = replayReport.finished = true;
-            platform::ShowMessageBox({nullptr, kWindowTitle, ReplayErrorText(error), platform::MessageIcon::Error,
+            platform::ShowMessageBox({nullptr, Tr(kWindowTitle), Tr(ReplayErrorText(error)), platform::MessageIcon::Error,
                                       platform::MessageButtons::Ok, false});
             return 3;
         }

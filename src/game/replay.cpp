@@ -15,6 +15,7 @@
 #include "game/player.h"
 #include "game/pools.h"
 #include "game/replay_texts.h"
+#include "services/translation.h"
 #include "game/sprite.h"
 #include "graphics/picture_sets.h"
 #include "platform/message_box.h"
@@ -64,11 +65,8 @@ uint32_t recordCodeCount = 0;
 std::string LatestFolder() { return replay.folder + "/latest"; }
 std::string RankingFolder() { return replay.folder + "/ranking"; }
 
-const std::string& CaptionText() {
-    static const std::string text{replay_texts::kCaption};
-    return text;
-}
-[[maybe_unused]] const std::string& captionTextAtStartup = CaptionText();
+const ShownText captionText = replay_texts::kCaption;
+const std::string& CaptionText() { return captionText; }
 
 uint64_t Fnv(uint64_t h, const void* data, size_t size) {
     const auto* p = static_cast<const uint8_t*>(data);
@@ -218,7 +216,7 @@ bool ReplayStageBegins(platform::Window& window) {
         if (loaded.header.fingerprint == CurrentReplayFingerprint()) return true;
         DebugLog(replay_texts::kFingerprint);
         replayReport.refused = true;
-        platform::ShowMessageBox({mainWindow, kWindowTitle, replay_texts::kFingerprint, platform::MessageIcon::Error,
+        platform::ShowMessageBox({mainWindow, Tr(kWindowTitle), Tr(replay_texts::kFingerprint), platform::MessageIcon::Error,
                                   platform::MessageButtons::Ok, false});
         EnterDestination(window);
         return false;

@@ -38,6 +38,7 @@ constexpr uint32_t kWhite = 0x00FFFFFFu;
 const ShownText kHelp = N_("↑↓で選び、SHOTキーで選択中のステージから開始。キャンセルでタイトルへ戻る。");
 // TRANSLATORS: the note under the ranking table, small font (12 pixels), three lines of 590 pixels
 // at most; "\r\n" breaks the lines.
+const ShownText kReplayHelp = replay_texts::kRankingHelp;
 const ShownText kNote = N_(
     "※ステージの最後に得られたボーナススコアのうち、残り時間によるボーナスと、残りライフ\r\n"
     "　によるボーナスの合計が、ランキングの対象になります。\r\n"
@@ -183,7 +184,7 @@ void Draw() {
     if (replaysFor == r.selection && AnyReplay() && !r.leaving && level == 255) {
         const int rowH = H(PIC_BATTLEEND_MOZI_TIMEBONUS);
         MenuText(kFontSmall, "▶", 33, 290 + (r.replayPlace + 1) * rowH * 2, WithAlpha(kYellow, level));
-        MenuText(kFontSmall, replay_texts::kRankingHelp, 2, 441, WithAlpha(kYellow, level));
+        MenuText(kFontSmall, kReplayHelp, 2, 441, WithAlpha(kYellow, level));
     }
 
     MenuText(kFontSmall, kNote, 48, 397, WithAlpha(kYellow, level), true);
