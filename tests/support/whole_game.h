@@ -23,9 +23,10 @@ inline void Hold(const std::vector<const char*>& names) {
 }
 
 // Presses keys on the title like a player: one key per press, released in between, only while
-// the list on screen takes input: STORY, then the course.
+// the list on screen takes input: `item` of the main list (STORY unless told), then the course.
 struct TitleDriver {
     uint8_t course = kCourseNormal;
+    uint8_t item = kTitleStory;
     bool released = true;
 
     void Frame() {
@@ -37,7 +38,7 @@ struct TitleDriver {
             return;
         }
         released = false;
-        if (t.menuState == kTitleMain) Hold({t.menuItem == kTitleStory ? "Z" : "Up"});
+        if (t.menuState == kTitleMain) Hold({t.menuItem == item ? "Z" : t.menuItem < item ? "Down" : "Up"});
         else if (t.courseItem < course) Hold({"Down"});
         else if (t.courseItem > course) Hold({"Up"});
         else Hold({"Z"});

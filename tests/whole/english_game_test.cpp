@@ -33,6 +33,7 @@
 #include "services/ranking_table.h"
 #include "services/settings.h"
 #include "services/frame.h"
+#include "support/whole_game.h"
 #include "services/rega.h"
 #include "support/headless_run.h"
 
@@ -79,33 +80,8 @@ void NoteText(const std::string& text, int left, int top) {
     frameBoxes.push_back(BoxOf(text, left, top));
 }
 
-void Hold(const std::vector<const char*>& names) {
-    std::vector<int> codes;
-    for (const char* name : names) codes.push_back(platform::ScancodeFromKeyName(name));
-    platform::SetScriptedKeyboard(codes, true);
-}
-
-// Presses one key per press on the title, released in between, until `item` of the main list
-// (then `course` of the courses) is chosen.
-struct TitleDriver {
-    uint8_t item = kTitleStory;
-    uint8_t course = kCourseNormal;
-    bool released = true;
-    void Frame() {
-        const TitleState& t = titleState;
-        const bool ready = t.alpha == 255 && !t.leaving && (t.menuState == kTitleMain || t.menuState == kTitleCourses);
-        if (!ready || !released) {
-            Hold({});
-            released = true;
-            return;
-        }
-        released = false;
-        if (t.menuState == kTitleMain) Hold({t.menuItem == item ? "Z" : t.menuItem < item ? "Down" : "Up"});
-        else if (t.courseItem < course) Hold({"Down"});
-        else if (t.courseItem > course) Hold({"Up"});
-        else Hold({"Z"});
-    }
-};
+using test_support::Hold;
+using test_support::TitleDriver;
 
 struct Environment {
     std::optional<std::string> language, lcAll;
