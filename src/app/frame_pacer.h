@@ -50,7 +50,6 @@ private:
     bool waitedOutRefresh_ = false;
     uint64_t lastStartUs_ = 0;
     bool started_ = false;
-    bool keptUp_ = false;
     // Fixed storage: nothing is allocated while the game runs.
     std::array<uint32_t, 4096> lateness_{};
     uint32_t latenessCount_ = 0;
