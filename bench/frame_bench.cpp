@@ -10,6 +10,7 @@
 #include "bench_folder.h"
 #include "graphics/display.h"
 #include "platform/clock.h"
+#include "renderer_name.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ void BM_EmptyFrameSoftwareRenderer(benchmark::State& state) {
             pDevice->EndScene();
             pDevice->Present();
         }
+        state.SetLabel(RendererName());
     };
     options.afterFrame = [](uint64_t frame) { return frame < 2; };
     RunProgram(std::move(options));
