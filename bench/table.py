@@ -22,6 +22,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 # The frame benchmarks run again on the OpenGL renderer.
 FRAME_BENCHMARKS = ["BM_EmptyFrameSoftwareRenderer", "BM_TitleFrame", "BM_FightFrameFullPools",
@@ -133,6 +134,39 @@ def peak_memory_mb(build, env, frames, whole_game=False):
     if os.waitstatus_to_exitcode(status) != 0:
         return None
     return usage.ru_maxrss / 1024
+
+
+def process_start_ups(build, env, runs=10):
+    """Whole processes, wall time, medians of `runs` interleaved runs: the headless game running
+    its first frame (the launcher switched off, as it waits for the player) and the minimal SDL
+    program (a window, the same fonts, one present). None where one cannot run."""
+    game = os.path.join(build, "kestovar-headless")
+    minimal = os.path.join(build, "kestovar-minimal-start")
+    if not (os.path.exists(game) and os.path.exists(minimal)):
+        return None, None
+    folder = tempfile.mkdtemp(prefix="kestovar-bench-")
+    try:
+        for name in os.listdir(build):
+            if name.startswith("kvdata0") and name.endswith((".dat", ".m", ".mx")):
+                os.symlink(os.path.join(build, name), os.path.join(folder, name))
+        registry = os.path.join(folder, "registry.sqlite3")
+        subprocess.run([os.path.join(build, "kestovar-reg"), "--registry", registry, "set", "noOpeningDialog",
+                        "REG_DWORD", "1"], env=env, stdout=subprocess.DEVNULL, check=False)
+        commands = {"game": [game, "--dir", folder, "--frames", "1", "--registry", registry],
+                    "minimal": [minimal]}
+        times = {key: [] for key in commands}
+        for _ in range(runs):
+            for key, command in commands.items():
+                start = time.perf_counter()
+                done = subprocess.run(command, cwd=build, env=env, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL)
+                if done.returncode != 0:
+                    return None, None
+                times[key].append(1000 * (time.perf_counter() - start))
+        median = lambda xs: sorted(xs)[len(xs) // 2]
+        return median(times["game"]), median(times["minimal"])
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 class Table:
@@ -262,8 +296,11 @@ def main():
 
     table.add("load.playset", "Loading the play set (stage 1)", ms(results, "BM_LoadPlaySet"), "ms",
               "decoding its images from memory", ms(results, "BM_DecodePlaySetFromMemory"), ("<=", 1.2))
-    table.add("startup", "Start-up to first frame (wall)", ms(results, "BM_StartUpToFirstFrame", "real_time"), "ms",
-              "minimal SDL program", ms(results, "BM_MinimalSdlStartUp", "real_time"), ("<=", 1.5))
+    game_ms, minimal_ms = process_start_ups(build, env)
+    table.add("startup", "Start-up to first frame, whole process (wall)", game_ms, "ms", "minimal SDL program",
+              minimal_ms, ("<=", 1.5))
+    table.add("startup.inprocess", "Start-up to first frame, in the process (wall)",
+              ms(results, "BM_StartUpToFirstFrame", "real_time"), "ms")
     # Both as multiples of real time: a ratio above 1 means our reader is the faster.
     table.add("ogg.reader", "Ogg decoding, our reader (60 s track)",
               value_of(results, "OggReaderDecodesTrack", "x_realtime"), "x real time", "oggdec, same track",

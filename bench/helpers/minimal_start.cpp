@@ -1,11 +1,12 @@
 // The floor of the game's start-up: a minimal SDL program that opens a window, loads the game's three
-// font sizes and presents one frame, measured the way BM_StartUpToFirstFrame measures the game.
+// font sizes and presents one frame, then ends. bench/table.py times it as a whole process beside
+// the headless game run for one frame. Prints the milliseconds from main to the present.
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <benchmark/benchmark.h>
 #include <fontconfig/fontconfig.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -60,13 +61,14 @@ double StartOnce() {
     return seconds;
 }
 
-void BM_MinimalSdlStartUp(benchmark::State& state) {
-    for (auto _ : state) {
-        const double seconds = StartOnce();
-        if (seconds < 0) return state.SkipWithError("SDL, the window or the fonts failed");
-        state.SetIterationTime(seconds);
-    }
-}
-BENCHMARK(BM_MinimalSdlStartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-
 }  // namespace
+
+int main() {
+    const double seconds = StartOnce();
+    if (seconds < 0) {
+        std::fprintf(stderr, "SDL, the window or the fonts failed\n");
+        return 1;
+    }
+    std::printf("%.3f\n", seconds * 1000);
+    return 0;
+}
