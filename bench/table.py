@@ -39,6 +39,8 @@ def parse_args():
     parser.add_argument("--no-gl", action="store_true", help="leave out the OpenGL renderer")
     parser.add_argument("--repetitions", type=int, default=3,
                         help="runs of each benchmark; the median counts (default 3)")
+    parser.add_argument("--gl-repetitions", type=int, default=1,
+                        help="the same for the OpenGL renderer, whose runs are slow (default 1)")
     return parser.parse_args()
 
 
@@ -288,7 +290,7 @@ def main():
         table.note("OpenGL renderer: left out (--no-gl)")
     else:
         print("the frames again on the OpenGL renderer under Xvfb...", file=sys.stderr)
-        gl, why = gl_frames(bench, build, env, args.repetitions)
+        gl, why = gl_frames(bench, build, env, args.gl_repetitions)
         if gl is None:
             table.note(f"OpenGL renderer (Mesa software rasteriser, Xvfb): skipped: {why}")
         else:
@@ -324,7 +326,7 @@ def main():
     table.print(old)
     print(f"\n{context.get('num_cpus', '?')} CPUs at {context.get('mhz_per_cpu', '?')} MHz, "
           f"load average {', '.join(f'{x:.2f}' for x in context.get('load_avg', []))}; "
-          f"medians of {args.repetitions} runs")
+          f"medians of {args.repetitions} runs ({args.gl_repetitions} on OpenGL)")
     if args.json:
         with open(args.json, "w", encoding="utf-8") as f:
             json.dump(table.as_json(context), f, indent=1, ensure_ascii=False)
