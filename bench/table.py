@@ -44,7 +44,7 @@ def parse_args():
     return parser.parse_args()
 
 
-def run_benchmarks(bench, build, env, repetitions, only=None):
+def run_benchmarks(bench, build, env, repetitions, only=None, timeout=None):
     """Runs kestovar_bench and answers {name: result} with the median of the repetitions, or the
     error text of the run."""
     command = [bench, "--benchmark_format=json"]
@@ -52,7 +52,10 @@ def run_benchmarks(bench, build, env, repetitions, only=None):
         command += [f"--benchmark_repetitions={repetitions}", "--benchmark_report_aggregates_only=true"]
     if only:
         command.append("--benchmark_filter=^(" + "|".join(only) + ")$")
-    proc = subprocess.run(command, cwd=build, env=env, capture_output=True, text=True)
+    try:
+        proc = subprocess.run(command, cwd=build, env=env, capture_output=True, text=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return None, f"no result within {timeout} s"
     if proc.returncode != 0:
         return None, f"kestovar_bench failed ({proc.returncode}): {proc.stderr.strip()[-400:]}"
     report = json.loads(proc.stdout)
@@ -105,7 +108,7 @@ def gl_frames(bench, build, env, repetitions):
         # SDL takes drivers named in the environment over the program's own choice.
         gl_env = dict(env, DISPLAY=server.display, SDL_VIDEODRIVER="x11", SDL_RENDER_DRIVER="opengl",
                       LIBGL_ALWAYS_SOFTWARE="1")
-        run, error = run_benchmarks(bench, build, gl_env, repetitions, FRAME_BENCHMARKS)
+        run, error = run_benchmarks(bench, build, gl_env, repetitions, FRAME_BENCHMARKS, timeout=600)
         if error:
             return None, error
         results, _ = run
