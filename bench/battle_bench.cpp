@@ -1,4 +1,5 @@
-// Cost of one fight frame of stage 1 with every pool full, drawn by the software renderer.
+// Cost of one fight frame of stage 1 with every pool full, drawn by the software renderer, and of
+// the same frame's game logic alone.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -16,6 +17,8 @@
 #include "game/pools.h"
 #include "graphics/display.h"
 #include "platform/clock.h"
+#include "renderer_name.h"
+#include "services/settings.h"
 
 namespace {
 
@@ -46,7 +49,9 @@ void FillPools() {
     }
 }
 
-void BM_FightFrameFullPools(benchmark::State& state) {
+// Runs stage 1 up to the fight and measures its frame with every pool full, drawn and presented or,
+// with `draw` false, its logic alone (the half-rate option's undrawn frame draws nothing).
+void MeasureFullFight(benchmark::State& state, bool draw) {
     char pattern[] = "/tmp/kestovar-bench-XXXXXX";
     const std::string folder = mkdtemp(pattern);
     setenv("KESTOVAR_REGISTRY", (folder + "/registry.sqlite3").c_str(), 1);
@@ -81,24 +86,41 @@ void BM_FightFrameFullPools(benchmark::State& state) {
         std::memcpy(snapshot.bullets, enemyBullets, sizeof enemyBullets);
         std::memcpy(snapshot.explosions, explosions, sizeof explosions);
         std::memcpy(snapshot.fragments, counterShots, sizeof counterShots);
+        const bool fps30 = Settings.fps30;
+        const uint8_t drawn = drawFrame;
+        if (!draw) {
+            Settings.fps30 = true;
+            drawFrame = 0;
+        }
         for (auto _ : state) {
             battle = snapshot.battle;
             std::memcpy(playerShots, snapshot.shots, sizeof playerShots);
             std::memcpy(enemyBullets, snapshot.bullets, sizeof enemyBullets);
             std::memcpy(explosions, snapshot.explosions, sizeof explosions);
             std::memcpy(counterShots, snapshot.fragments, sizeof counterShots);
+            if (!draw) {
+                PlayScene(*mainWindow, 0);
+                continue;
+            }
             pDevice->BeginScene();
             pDevice->Clear(0xFF000000u);
             PlayScene(*mainWindow, 0);
             pDevice->EndScene();
             pDevice->Present();
         }
+        Settings.fps30 = fps30;
+        drawFrame = drawn;
+        state.SetLabel(RendererName());
     };
     options.afterFrame = [](uint64_t frame) { return frame < 4; };
     RunProgram(std::move(options));
     ReturnToStartFolder();
     std::filesystem::remove_all(folder);
 }
+void BM_FightFrameFullPools(benchmark::State& state) { MeasureFullFight(state, true); }
 BENCHMARK(BM_FightFrameFullPools)->Unit(benchmark::kMicrosecond);
+
+void BM_FightLogicFullPools(benchmark::State& state) { MeasureFullFight(state, false); }
+BENCHMARK(BM_FightLogicFullPools)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "bench_folder.h"
 #include "graphics/display.h"
 #include "platform/clock.h"
+#include "services/rega.h"
+#include "renderer_name.h"
 
 namespace {
 
@@ -48,6 +50,7 @@ void BM_EmptyFrameSoftwareRenderer(benchmark::State& state) {
             pDevice->EndScene();
             pDevice->Present();
         }
+        state.SetLabel(RendererName());
     };
     options.afterFrame = [](uint64_t frame) { return frame < 2; };
     RunProgram(std::move(options));
@@ -56,9 +59,17 @@ void BM_EmptyFrameSoftwareRenderer(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrameSoftwareRenderer)->Unit(benchmark::kMicrosecond);
 
-// From the start of the program to the first presented frame.
+// From the start of the program to the first presented frame. The launcher is switched off as
+// players switch it off: it waits for them, so its time is theirs, not start-up's.
 void BM_StartUpToFirstFrame(benchmark::State& state) {
     std::string folder = BenchFolder();
+    {
+        REGA reg;
+        if (reg.OpenKey()) {
+            reg.WriteIntegerA("noOpeningDialog", 1);
+            reg.CloseKey();
+        }
+    }
     for (auto _ : state) {
         ProgramOptions options = HeadlessOptions(folder);
         auto start = std::chrono::steady_clock::now();

@@ -1,5 +1,7 @@
 // Whole-screen frame costs of the scenes the player looks at longest (the title, the results
 // board) and the cost of loading the play set, each in the real program, headless.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -15,10 +17,12 @@
 #include "services/settings.h"
 #include "game/battle_state.h"
 #include "game/play_scene.h"
+#include "graphics/data_pack.h"
 #include "graphics/display.h"
 #include "graphics/picture_sets.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "renderer_name.h"
 #include "scenes/title.h"
 
 namespace {
@@ -70,6 +74,7 @@ void MeasureFrames(benchmark::State& state) {
         pDevice->EndScene();
         pDevice->Present();
     }
+    state.SetLabel(RendererName());
 }
 
 // The title menu, faded in, waiting for the player (the demonstration kept from starting).
@@ -127,5 +132,30 @@ void BM_LoadPlaySet(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_LoadPlaySet)->Unit(benchmark::kMillisecond);
+
+// The floor of the line above: the same images, already in memory, through their decoders alone.
+void BM_DecodePlaySetFromMemory(benchmark::State& state) {
+    RunHeadless([&](uint64_t frame) {
+        if (frame == 1) currentScene = EnterBattle;
+        if (frame < 3) return true;
+        std::vector<std::pair<std::unique_ptr<uint8_t[]>, uint32_t>> files;
+        for (int i = 0; i < kPlayPictureSetCapacity && playPictureSet[i] != -1; ++i) {
+            std::unique_ptr<uint8_t[]> data;
+            uint32_t size = 0;
+            if (ReadPackEntry(kPicturePackFile, surfaces[playPictureSet[i]], data, size) == 1)
+                files.emplace_back(std::move(data), size);
+        }
+        if (files.empty()) state.SkipWithError("no picture of the play set in the pack");
+        for (auto _ : state) {
+            for (const auto& [data, size] : files) {
+                SDL_Surface* image = IMG_Load_RW(SDL_RWFromConstMem(data.get(), static_cast<int>(size)), 1);
+                benchmark::DoNotOptimize(image);
+                SDL_FreeSurface(image);
+            }
+        }
+        return false;
+    });
+}
+BENCHMARK(BM_DecodePlaySetFromMemory)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -45,6 +45,9 @@ std::vector<RendererChoice> Renderer::DriverTryList(bool headless) {
 std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererChoice& choice, RenderResult* failure) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, choice.driver.c_str());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // Naming a driver turns SDL's command batching off (for programs that mix in their own GL
+    // calls); all our drawing goes through SDL, so sprites are batched.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     Uint32 flags = (choice.accelerated ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE) | SDL_RENDERER_TARGETTEXTURE;
     if (choice.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
     SDL_Renderer* renderer = SDL_CreateRenderer(window.sdl(), -1, flags);
@@ -205,36 +208,6 @@ uint64_t Renderer::availableTextureMemory() const {
     if (SDL_GetRendererInfo(renderer_, &info) != 0) return 0;
     // SDL does not tell the free video memory; report the largest texture's size as an estimate.
     return static_cast<uint64_t>(info.max_texture_width) * static_cast<uint64_t>(info.max_texture_height) * 4u;
-}
-
-void SpriteBatch::Draw(const Texture* texture, const IntRect* source, const Vec2* scaling, const Vec2* center,
-                       float rotation, const Vec2* translation, uint32_t argb) {
-    if (!texture || !texture->sdl()) return;
-    IntRect src = source ? *source : IntRect{0, 0, texture->width(), texture->height()};
-    float w = static_cast<float>(src.right - src.left);
-    float h = static_cast<float>(src.bottom - src.top);
-    float sx = scaling ? scaling->x : 1.0f, sy = scaling ? scaling->y : 1.0f;
-    float cx = center ? center->x : 0.0f, cy = center ? center->y : 0.0f;
-    float tx = translation ? translation->x : 0.0f, ty = translation ? translation->y : 0.0f;
-    // Positive angles turn counterclockwise as seen on the screen (y grows downward).
-    float c = std::cos(rotation), s = std::sin(rotation);
-    const float corners[4][2] = {{0, 0}, {w * sx, 0}, {w * sx, h * sy}, {0, h * sy}};
-    const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
-    const float u[4] = {src.left / tw, src.right / tw, src.right / tw, src.left / tw};
-    const float v[4] = {src.top / th, src.top / th, src.bottom / th, src.bottom / th};
-    SDL_Color color{static_cast<Uint8>((argb >> 16) & 0xFF), static_cast<Uint8>((argb >> 8) & 0xFF),
-                    static_cast<Uint8>(argb & 0xFF), static_cast<Uint8>(argb >> 24)};
-    SDL_Vertex vertices[4];
-    for (int i = 0; i < 4; ++i) {
-        float dx = corners[i][0] - cx, dy = corners[i][1] - cy;
-        vertices[i].position.x = tx + cx + dx * c + dy * s;
-        vertices[i].position.y = ty + cy - dx * s + dy * c;
-        vertices[i].color = color;
-        vertices[i].tex_coord.x = u[i];
-        vertices[i].tex_coord.y = v[i];
-    }
-    static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_.sdl(), texture->sdl(), vertices, 4, indices, 6);
 }
 
 }  // namespace platform

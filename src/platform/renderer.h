@@ -119,6 +119,7 @@ struct IntRect {
 // Draws pictures with the combination rule of the game: the source rectangle is scaled about
 // its own top-left corner, turned by `rotation` (radians, positive = counterclockwise on screen)
 // about `center` (relative to that corner), and placed with its corner on `translation`.
+// Sprites neither turned nor scaled take the renderer's plain copy, the others textured triangles.
 class SpriteBatch {
 public:
     explicit SpriteBatch(Renderer& renderer) : renderer_(renderer) {}
@@ -126,8 +127,15 @@ public:
     void Draw(const Texture* texture, const IntRect* source, const Vec2* scaling, const Vec2* center,
               float rotation, const Vec2* translation, uint32_t argb);
     void End() {}
+    // Every sprite as triangles, the way all were drawn before the plain copy path (the frame
+    // comparison tests and benchmarks draw both ways).
+    static void SetGeometryOnly(bool on);
+    static bool GeometryOnly();
 
 private:
+    void DrawUpright(const Texture* texture, const IntRect& src, float x, float y, uint32_t argb);
+    void DrawTurned(const Texture* texture, const IntRect& src, float sx, float sy, float cx, float cy,
+                    float rotation, float tx, float ty, uint32_t argb);
     Renderer& renderer_;
 };
 

@@ -95,6 +95,7 @@ int TextLineHeight(int pixelHeight) {
 
 struct TextFont::GlyphCache {
     std::unordered_map<std::string, std::unique_ptr<Texture>> lines;
+    std::string key;  // reused for every look-up, so that drawing a known text allocates nothing
 };
 
 TextFont::TextFont(Renderer& renderer, void* font, int height)
@@ -130,7 +131,8 @@ void TextFont::DrawText(const std::string& utf8, int left, int top, uint32_t arg
     if (utf8.empty()) return;
     // Texts repeat from frame to frame: each distinct text is rendered once, in white, and tinted
     // per draw. The cache is bounded so a long run with changing texts cannot grow without end.
-    std::string key = std::to_string(wrapWidth) + '\n' + utf8;
+    std::string& key = cache_->key;
+    key.assign(std::to_string(wrapWidth)).append(1, '\n').append(utf8);
     auto it = cache_->lines.find(key);
     if (it == cache_->lines.end()) {
         if (cache_->lines.size() >= 512) cache_->lines.clear();
@@ -153,7 +155,7 @@ void TextFont::DrawText(const std::string& utf8, int left, int top, uint32_t arg
             }
             SDL_FreeSurface(surface);
         }
-        it = cache_->lines.emplace(std::move(key), std::move(texture)).first;
+        it = cache_->lines.emplace(key, std::move(texture)).first;
     }
     const Texture* texture = it->second.get();
     if (!texture) return;
