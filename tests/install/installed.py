@@ -132,3 +132,9 @@ def check_started_with_its_data(player, program):
             problems.append("the log reports a failure: " + line.decode("cp932", errors="replace"))
     return problems
 
+
+def report(problems):
+    """Prints each problem and answers the test's exit code."""
+    for p in problems:
+        print("FAIL:", p)
+    return 1 if problems else 0

@@ -69,9 +69,7 @@ def main():
                 problems.append("the manual page does not mention " + needed)
     finally:
         shutil.rmtree(top, ignore_errors=True)
-    for p in problems:
-        print("FAIL:", p)
-    return 1 if problems else 0
+    return installed.report(problems)
 
 
 if __name__ == "__main__":

@@ -96,9 +96,7 @@ def main():
     finally:
         shutil.rmtree(top, ignore_errors=True)
         shutil.rmtree(player.root, ignore_errors=True)
-    for p in problems:
-        print("FAIL:", p)
-    return 1 if problems else 0
+    return installed.report(problems)
 
 
 if __name__ == "__main__":

@@ -109,14 +109,7 @@ void StoreWonStages(platform::RegistryStore& key) {
 }
 
 void FreshProcessState() {
-    for (auto& t : transitionTiles) t = {};
-    battle = {};
-    headBlinkCounter = 0;
-    ResetDialogueState();
-    Settings = SettingsRecord{};
-    std::memset(rankingTable, 0, sizeof rankingTable);
-    knockOutStandStill = [](uint32_t) {};
-    titleState = {};
+    test_support::FreshProcessState();
     SeedGameRand(kStageRandSeed);  // the loading screen's tiles draw from it too
 }
 
