@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -24,6 +25,8 @@ RenderResult ResultOfSdlError() {
 }  // namespace
 
 Texture::~Texture() {
+    for (SDL_Texture* turned : quarterTurned_)
+        if (turned) SDL_DestroyTexture(turned);
     if (texture_) SDL_DestroyTexture(texture_);
 }
 
@@ -108,7 +111,10 @@ std::unique_ptr<Texture> Renderer::CreateTexture(const ImagePixels& image, Rende
     }
     SDL_UpdateTexture(t, nullptr, image.argb.data(), image.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return std::unique_ptr<Texture>(new Texture(t, image.width, image.height));
+    std::unique_ptr<Texture> texture(new Texture(t, image.width, image.height));
+    texture->opaque_ = std::all_of(image.argb.begin(), image.argb.begin() + image.width * image.height,
+                                   [](uint32_t p) { return p >> 24 == 0xFF; });
+    return texture;
 }
 
 std::unique_ptr<Texture> Renderer::WrapTexture(SDL_Texture* texture, int width, int height) {

@@ -32,10 +32,16 @@ public:
 
 private:
     friend class Renderer;
+    friend class SpriteBatch;
     Texture(SDL_Texture* texture, int width, int height) : texture_(texture), width_(width), height_(height) {}
     SDL_Texture* texture_;
     int width_;
     int height_;
+    // The whole picture turned one, two and three quarters, made by the sprite batch the first
+    // time it is drawn so (see SpriteBatch::DrawQuarterTurned).
+    mutable SDL_Texture* quarterTurned_[3] = {};
+    // Every pixel fully opaque: drawn untinted at full alpha, blending leaves it as it is.
+    bool opaque_ = false;
 };
 
 // Results of device calls; the display code maps them onto its error numbers.
@@ -119,7 +125,8 @@ struct IntRect {
 // Draws pictures with the combination rule of the game: the source rectangle is scaled about
 // its own top-left corner, turned by `rotation` (radians, positive = counterclockwise on screen)
 // about `center` (relative to that corner), and placed with its corner on `translation`.
-// Sprites neither turned nor scaled take the renderer's plain copy, the others textured triangles.
+// Sprites neither turned nor scaled take the renderer's plain copy, the others textured triangles;
+// a whole picture turned by quarters to a whole-pixel place is copied from a turned copy of it.
 class SpriteBatch {
 public:
     explicit SpriteBatch(Renderer& renderer) : renderer_(renderer) {}
@@ -136,6 +143,8 @@ private:
     void DrawUpright(const Texture* texture, const IntRect& src, float x, float y, uint32_t argb);
     void DrawTurned(const Texture* texture, const IntRect& src, float sx, float sy, float cx, float cy,
                     float rotation, float tx, float ty, uint32_t argb);
+    bool DrawQuarterTurned(const Texture* texture, int quarters, float cx, float cy, float tx, float ty,
+                           uint32_t argb);
     Renderer& renderer_;
 };
 

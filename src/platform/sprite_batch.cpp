@@ -1,6 +1,8 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <numbers>
+#include <vector>
 
 #include "platform/renderer.h"
 
@@ -10,9 +12,62 @@ namespace {
 
 bool geometryOnly = false;
 
+// 0 to 3 for an angle within float rounding of that many quarter turns, -1 for any other.
+int QuarterTurns(float rotation) {
+    const float quarters = rotation / static_cast<float>(std::numbers::pi / 2);
+    const float whole = std::round(quarters);
+    if (std::fabs(quarters - whole) > 1e-6f) return -1;
+    const int k = static_cast<int>(std::fmod(whole, 4.0f));
+    return k < 0 ? k + 4 : k;
+}
+
+// Exact for quarter turns, so that their corners land on whole pixels instead of a hair beside
+// them, which moves the rasteriser's sampling by a texel.
+void CosSin(float rotation, float& c, float& s) {
+    static const float exact[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    const int k = QuarterTurns(rotation);
+    if (k >= 0) {
+        c = exact[k][0];
+        s = exact[k][1];
+        return;
+    }
+    c = std::cos(rotation);
+    s = std::sin(rotation);
+}
+
+bool Whole(float v) { return v == std::floor(v); }
+
 SDL_Color ColorOf(uint32_t argb) {
     return {static_cast<Uint8>((argb >> 16) & 0xFF), static_cast<Uint8>((argb >> 8) & 0xFF),
             static_cast<Uint8>(argb & 0xFF), static_cast<Uint8>(argb >> 24)};
+}
+
+// The corners of `w` x `h` scaled by sx, sy about its top-left, turned about (cx, cy) and moved by
+// (tx, ty): the combination rule, shared by the triangles and the turned copies.
+void PlaceCorners(float w, float h, float sx, float sy, float cx, float cy, float rotation, float tx, float ty,
+                  SDL_FPoint out[4]) {
+    // Positive angles turn counterclockwise as seen on the screen (y grows downward).
+    float c, s;
+    CosSin(rotation, c, s);
+    const float corners[4][2] = {{0, 0}, {w * sx, 0}, {w * sx, h * sy}, {0, h * sy}};
+    for (int i = 0; i < 4; ++i) {
+        const float dx = corners[i][0] - cx, dy = corners[i][1] - cy;
+        out[i].x = tx + cx + dx * c + dy * s;
+        out[i].y = ty + cy - dx * s + dy * c;
+    }
+}
+
+void DrawQuad(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_FPoint at[4], const float u[4],
+              const float v[4], SDL_Color color) {
+    SDL_Vertex vertices[4];
+    for (int i = 0; i < 4; ++i) {
+        vertices[i].position = at[i];
+        vertices[i].color = color;
+        vertices[i].tex_coord.x = u[i];
+        vertices[i].tex_coord.y = v[i];
+    }
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer, texture, vertices, 4, indices, 6);
 }
 
 }  // namespace
@@ -33,6 +88,12 @@ void SpriteBatch::Draw(const Texture* texture, const IntRect* source, const Vec2
         return;
     }
     const float cx = center ? center->x : 0.0f, cy = center ? center->y : 0.0f;
+    const bool whole = src.left == 0 && src.top == 0 && src.right == texture->width() &&
+                       src.bottom == texture->height();
+    const int quarters = QuarterTurns(rotation);
+    if (quarters > 0 && whole && sx == 1.0f && sy == 1.0f && !geometryOnly &&
+        DrawQuarterTurned(texture, quarters, cx, cy, tx, ty, argb))
+        return;
     DrawTurned(texture, src, sx, sy, cx, cy, rotation, tx, ty, argb);
 }
 
@@ -45,6 +106,9 @@ void SpriteBatch::DrawUpright(const Texture* texture, const IntRect& src, float 
     const SDL_Color c = ColorOf(argb);
     SDL_SetTextureColorMod(t, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t, c.a);
+    // An opaque picture drawn as it is covers what lies below: copied row by row, not blended
+    // pixel by pixel (the menus' full-screen wall).
+    SDL_SetTextureBlendMode(t, texture->opaque_ && argb == 0xFFFFFFFFu ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const SDL_Rect from{src.left, src.top, w, h};
     const SDL_FRect to{x, y, static_cast<float>(w), static_cast<float>(h)};
     SDL_RenderCopyF(renderer_.sdl(), t, &from, &to);
@@ -54,29 +118,67 @@ void SpriteBatch::DrawUpright(const Texture* texture, const IntRect& src, float 
 // triangles.
 void SpriteBatch::DrawTurned(const Texture* texture, const IntRect& src, float sx, float sy, float cx, float cy,
                              float rotation, float tx, float ty, uint32_t argb) {
-    const float w = static_cast<float>(src.right - src.left);
-    const float h = static_cast<float>(src.bottom - src.top);
-    // Positive angles turn counterclockwise as seen on the screen (y grows downward).
-    const float c = std::cos(rotation), s = std::sin(rotation);
-    const float corners[4][2] = {{0, 0}, {w * sx, 0}, {w * sx, h * sy}, {0, h * sy}};
     const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
     const float u[4] = {src.left / tw, src.right / tw, src.right / tw, src.left / tw};
     const float v[4] = {src.top / th, src.top / th, src.bottom / th, src.bottom / th};
-    // Vertex colours tint this path; the texture's own modulation, set by plain copies, must not.
+    SDL_FPoint at[4];
+    PlaceCorners(static_cast<float>(src.right - src.left), static_cast<float>(src.bottom - src.top), sx, sy, cx, cy,
+                 rotation, tx, ty, at);
+    // Vertex colours tint this path; the texture's own modulation and blending, set by plain
+    // copies, must not.
     SDL_SetTextureColorMod(texture->sdl(), 255, 255, 255);
     SDL_SetTextureAlphaMod(texture->sdl(), 255);
-    const SDL_Color color = ColorOf(argb);
-    SDL_Vertex vertices[4];
-    for (int i = 0; i < 4; ++i) {
-        const float dx = corners[i][0] - cx, dy = corners[i][1] - cy;
-        vertices[i].position.x = tx + cx + dx * c + dy * s;
-        vertices[i].position.y = ty + cy - dx * s + dy * c;
-        vertices[i].color = color;
-        vertices[i].tex_coord.x = u[i];
-        vertices[i].tex_coord.y = v[i];
+    SDL_SetTextureBlendMode(texture->sdl(), SDL_BLENDMODE_BLEND);
+    DrawQuad(renderer_.sdl(), texture->sdl(), at, u, v, ColorOf(argb));
+}
+
+// A whole picture turned by quarters to a whole-pixel place lands on whole pixels; the rasteriser
+// then samples it the same way wherever it lands. So it is turned once, by the same triangles,
+// into a picture of its own, and copied from there like an upright sprite: the software
+// renderer's triangles cost about ten times a plain copy (the menus' lattice of turned balls).
+// False where it cannot be (a fractional place, no render targets); the caller draws triangles.
+bool SpriteBatch::DrawQuarterTurned(const Texture* texture, int quarters, float cx, float cy, float tx, float ty,
+                                    uint32_t argb) {
+    if (!Whole(cx) || !Whole(cy) || !Whole(tx) || !Whole(ty)) return false;
+    const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+    SDL_FPoint at[4];
+    PlaceCorners(w, h, 1.0f, 1.0f, cx, cy, static_cast<float>(quarters * (std::numbers::pi / 2)), tx, ty, at);
+    float left = at[0].x, top = at[0].y;
+    for (const SDL_FPoint& p : at) left = std::fmin(left, p.x), top = std::fmin(top, p.y);
+    const int turnedW = quarters % 2 ? texture->height() : texture->width();
+    const int turnedH = quarters % 2 ? texture->width() : texture->height();
+    SDL_Renderer* renderer = renderer_.sdl();
+    SDL_Texture*& turned = texture->quarterTurned_[quarters - 1];
+    if (!turned) {
+        SDL_Texture* drawn = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, turnedW, turnedH);
+        if (!drawn) return false;
+        SDL_Texture* drawingTo = SDL_GetRenderTarget(renderer);
+        SDL_SetRenderTarget(renderer, drawn);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        SDL_RenderClear(renderer);
+        // Copied as it is, alpha and all: blending happens when the turned copy is drawn.
+        SDL_SetTextureBlendMode(texture->sdl(), SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(texture->sdl(), 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture->sdl(), 255);
+        for (SDL_FPoint& p : at) p.x -= left, p.y -= top;
+        const float u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
+        DrawQuad(renderer, texture->sdl(), at, u, v, SDL_Color{255, 255, 255, 255});
+        SDL_SetTextureBlendMode(texture->sdl(), SDL_BLENDMODE_BLEND);
+        std::vector<uint32_t> pixels(size_t(turnedW) * turnedH);
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), turnedW * 4);
+        SDL_SetRenderTarget(renderer, drawingTo);
+        SDL_DestroyTexture(drawn);
+        turned = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, turnedW, turnedH);
+        if (!turned) return false;
+        SDL_UpdateTexture(turned, nullptr, pixels.data(), turnedW * 4);
+        SDL_SetTextureBlendMode(turned, SDL_BLENDMODE_BLEND);
     }
-    static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_.sdl(), texture->sdl(), vertices, 4, indices, 6);
+    const SDL_Color c = ColorOf(argb);
+    SDL_SetTextureColorMod(turned, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(turned, c.a);
+    const SDL_Rect to{static_cast<int>(left), static_cast<int>(top), turnedW, turnedH};
+    SDL_RenderCopy(renderer, turned, nullptr, &to);
+    return true;
 }
 
 }  // namespace platform

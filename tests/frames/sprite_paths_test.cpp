@@ -2,7 +2,7 @@
 // screen must not tell: frames of the real game (title, a fight with every pool full, the results
 // board, the tile transition) and single sprites at awkward places are drawn both ways, the second
 // time with every sprite forced onto the triangles as all were drawn before, and compared pixel for
-// pixel.
+// pixel, or within a stated tolerance where the two paths round blending differently.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -33,32 +33,38 @@ using platform::ImagePixels;
 using platform::SpriteBatch;
 
 struct Difference {
-    int pixels = 0;        // pixels that differ at all
+    int pixels = 0;        // pixels that differ by more than the step allowed
     int largestStep = 0;   // the largest difference of one channel
     int firstX = -1, firstY = -1;
 };
 
-Difference Compare(const ImagePixels& a, const ImagePixels& b) {
+Difference Compare(const ImagePixels& a, const ImagePixels& b, int step) {
     Difference d;
     for (int y = 0; y < a.height; ++y)
         for (int x = 0; x < a.width; ++x) {
             const uint32_t p = a.argb[static_cast<size_t>(y) * a.width + x];
             const uint32_t q = b.argb[static_cast<size_t>(y) * b.width + x];
             if (p == q) continue;
-            if (d.pixels++ == 0) d.firstX = x, d.firstY = y;
+            int largest = 0;
             for (int shift = 0; shift < 32; shift += 8)
-                d.largestStep = std::max(d.largestStep, std::abs(int(p >> shift & 0xFF) - int(q >> shift & 0xFF)));
+                largest = std::max(largest, std::abs(int(p >> shift & 0xFF) - int(q >> shift & 0xFF)));
+            d.largestStep = std::max(d.largestStep, largest);
+            if (largest <= step) continue;
+            if (d.pixels++ == 0) d.firstX = x, d.firstY = y;
         }
     return d;
 }
 
-// `allowed` pixels may differ: see BattleLooksTheSameBothWays.
-void ExpectSame(const ImagePixels& fast, const ImagePixels& triangles, const std::string& what, int allowed = 0) {
+// `allowed` pixels may differ, and any pixel by `step` in each channel: see
+// BattleLooksTheSameBothWays and TitleLooksTheSameBothWays.
+void ExpectSame(const ImagePixels& fast, const ImagePixels& triangles, const std::string& what, int allowed = 0,
+                int step = 0) {
     ASSERT_EQ(fast.width, triangles.width) << what;
     ASSERT_EQ(fast.height, triangles.height) << what;
-    const Difference d = Compare(fast, triangles);
-    EXPECT_LE(d.pixels, allowed) << what << ": " << d.pixels << " pixels differ, by up to " << d.largestStep
-                                 << ", the first at (" << d.firstX << ", " << d.firstY << ")";
+    const Difference d = Compare(fast, triangles, step);
+    EXPECT_LE(d.pixels, allowed) << what << ": " << d.pixels << " pixels differ by more than " << step
+                                 << ", the largest step " << d.largestStep << ", the first at (" << d.firstX << ", "
+                                 << d.firstY << ")";
 }
 
 // Never more than a few colours: a frame of one colour would compare equal however it was drawn.
@@ -113,25 +119,30 @@ std::map<uint64_t, ImagePixels> Run(const std::function<void(uint64_t)>& script,
 }
 
 void CompareRuns(const std::function<void(uint64_t)>& script, const std::vector<uint64_t>& wanted,
-                 const std::string& what, int allowed = 0) {
+                 const std::string& what, int allowed = 0, int step = 0) {
     const auto fast = Run(script, wanted, false);
     const auto triangles = Run(script, wanted, true);
     for (uint64_t n : wanted) {
         const std::string frame = what + ", frame " + std::to_string(n);
         ASSERT_TRUE(fast.count(n) && triangles.count(n)) << frame << " was not presented";
         EXPECT_GT(DistinctColours(fast.at(n)), 2) << frame << " shows next to nothing";
-        ExpectSame(fast.at(n), triangles.at(n), frame, allowed);
+        ExpectSame(fast.at(n), triangles.at(n), frame, allowed, step);
     }
 }
 
 TEST(SpritePaths, TitleLooksTheSameBothWays) {
     // Through the logo, then the title fading in and standing (the demonstration kept away).
+    // Stated tolerance: 2 levels in a channel. Half the lattice's balls are turned a quarter and
+    // copied from a turned copy made by the same triangles, so every pixel samples the same texel;
+    // drawn at full alpha, the copy is blended by the renderer's blitter, which rounds a partly
+    // transparent pixel up to 2 levels apart from the triangles' blender. A texel taken from the
+    // wrong place would differ by far more.
     CompareRuns(
         [](uint64_t frame) {
             Settings.demowait = 1000000;
             Hold(frame < 3 ? std::vector<const char*>{"Z"} : std::vector<const char*>{});
         },
-        {30, 60, 200}, "title");
+        {30, 60, 200}, "title", 0, 2);
 }
 
 TEST(SpritePaths, BattleLooksTheSameBothWays) {
@@ -215,6 +226,7 @@ protected:
         float x, y;
         platform::IntRect source;  // right 0: the whole picture
         uint32_t argb;
+        float rotation = 0;        // about (11, 8)
     };
 
     ImagePixels Draw(const std::vector<Case>& cases, bool geometryOnly) {
@@ -224,8 +236,9 @@ protected:
         renderer->Clear(0xFF000000u);
         batch->Draw(background.get(), nullptr, nullptr, nullptr, 0, nullptr, 0xFFFFFFFFu);
         for (const Case& c : cases) {
-            const platform::Vec2 at{c.x, c.y};
-            batch->Draw(picture.get(), c.source.right ? &c.source : nullptr, nullptr, nullptr, 0, &at, c.argb);
+            const platform::Vec2 at{c.x, c.y}, centre{11, 8};
+            batch->Draw(picture.get(), c.source.right ? &c.source : nullptr, nullptr, &centre, c.rotation, &at,
+                        c.argb);
         }
         batch->End();
         renderer->EndScene();
@@ -262,6 +275,29 @@ TEST_F(SpriteCases, UprightSpritesLookTheSameAsTriangles) {
         {350, 105, {}, 0xC0204080u},               // overlapping, tinted again
     };
     ExpectSame(Draw(cases, false), Draw(cases, true), "single sprites");
+}
+
+TEST_F(SpriteCases, QuarterTurnsLookTheSameAsTriangles) {
+    // Turned copies at whole places, over every edge, tinted and faded, each turn drawn again after
+    // its copy was made; fractional places, half the picture and a hair beside a quarter stay on
+    // the triangles. Drawn at full alpha the copy's blending may round 2 levels apart (see
+    // TitleLooksTheSameBothWays); everything else matches exactly.
+    const float q = static_cast<float>(std::numbers::pi / 2);
+    const std::vector<Case> cases = {
+        {10, 10, {}, 0xFFFFFFFFu, q},          {40, 10, {}, 0xFFFFFFFFu, 2 * q},
+        {70, 10, {}, 0xFFFFFFFFu, 3 * q},      {100, 10, {}, 0xFFFFFFFFu, -q},
+        {-9, -4, {}, 0xFFFFFFFFu, q},          {625, 470, {}, 0xFFFFFFFFu, 3 * q},
+        {10, 60, {}, 0x80FFFFFFu, q},          {40, 60, {}, 0xC0204080u, 2 * q},
+        {70, 60, {}, 0x01FFFFFFu, 3 * q},      {100, 60, {}, 0xFFFF8040u, q},
+        {130, 60, {}, 0xFFFFFFFFu, q},         {130.5f, 100, {}, 0xFFFFFFFFu, q},
+        {160, 100, {3, 2, 15, 11}, 0xFFFFFFFFu, q}, {190, 100, {}, 0xFFFFFFFFu, q + 0.001f},
+    };
+    const ImagePixels fast = Draw(cases, false), triangles = Draw(cases, true);
+    ExpectSame(fast, triangles, "quarter turns", 0, 2);
+    // The copies must be where the triangles put them, not merely close in colour.
+    EXPECT_GT(DistinctColours(fast), 2);
+    ImagePixels upright = Draw({}, false);
+    EXPECT_GT(Compare(fast, upright, 0).pixels, 1000) << "the turned sprites were not drawn";
 }
 
 TEST_F(SpriteCases, AtAFractionalPlaceASpriteKeepsItsWidth) {
