@@ -112,8 +112,18 @@ std::unique_ptr<Texture> Renderer::CreateTexture(const ImagePixels& image, Rende
     SDL_UpdateTexture(t, nullptr, image.argb.data(), image.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     std::unique_ptr<Texture> texture(new Texture(t, image.width, image.height));
-    texture->opaque_ = std::all_of(image.argb.begin(), image.argb.begin() + image.width * image.height,
-                                   [](uint32_t p) { return p >> 24 == 0xFF; });
+    bool opaque = true;
+    IntRect& seen = texture->visible_;
+    seen = {image.width, image.height, 0, 0};
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const uint32_t alpha = image.argb[static_cast<size_t>(y) * image.width + x] >> 24;
+            opaque = opaque && alpha == 0xFF;
+            if (alpha == 0) continue;
+            seen = {std::min(seen.left, x), std::min(seen.top, y), std::max(seen.right, x + 1),
+                    std::max(seen.bottom, y + 1)};
+        }
+    texture->opaque_ = opaque;
     return texture;
 }
 

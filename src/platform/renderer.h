@@ -20,6 +20,13 @@ struct ImagePixels {
     std::vector<uint32_t> argb;
 };
 
+struct Vec2 {
+    float x, y;
+};
+struct IntRect {
+    int left, top, right, bottom;
+};
+
 // One picture in video memory.
 class Texture {
 public:
@@ -42,6 +49,8 @@ private:
     mutable SDL_Texture* quarterTurned_[3] = {};
     // Every pixel fully opaque: drawn untinted at full alpha, blending leaves it as it is.
     bool opaque_ = false;
+    // The pixels that are not wholly transparent lie in here; blending the others changes nothing.
+    IntRect visible_{0, 0, width_, height_};
 };
 
 // Results of device calls; the display code maps them onto its error numbers.
@@ -115,12 +124,6 @@ private:
     std::vector<uint32_t> lastFrame_;
 };
 
-struct Vec2 {
-    float x, y;
-};
-struct IntRect {
-    int left, top, right, bottom;
-};
 
 // Draws pictures with the combination rule of the game: the source rectangle is scaled about
 // its own top-left corner, turned by `rotation` (radians, positive = counterclockwise on screen)

@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -99,7 +100,17 @@ void SpriteBatch::Draw(const Texture* texture, const IntRect* source, const Vec2
 
 // Neither turned nor scaled: the renderer's plain copy, which the software renderer does with its
 // blitters row by row instead of rasterising two triangles.
-void SpriteBatch::DrawUpright(const Texture* texture, const IntRect& src, float x, float y, uint32_t argb) {
+void SpriteBatch::DrawUpright(const Texture* texture, const IntRect& whole, float x, float y, uint32_t argb) {
+    IntRect src = whole;
+    if (Whole(x) && Whole(y)) {
+        // Wholly transparent margins are left out (the screen-wide gradations are mostly clear).
+        // Only at whole places: a fractional one would be rounded anew from the moved corner.
+        const IntRect& seen = texture->visible_;
+        src = {std::max(whole.left, seen.left), std::max(whole.top, seen.top), std::min(whole.right, seen.right),
+               std::min(whole.bottom, seen.bottom)};
+        x += static_cast<float>(src.left - whole.left);
+        y += static_cast<float>(src.top - whole.top);
+    }
     const int w = src.right - src.left, h = src.bottom - src.top;
     if (w <= 0 || h <= 0) return;
     SDL_Texture* t = texture->sdl();
