@@ -54,7 +54,7 @@ void FillPools() {
 void MeasureFullFight(benchmark::State& state, bool draw) {
     char pattern[] = "/tmp/kestovar-bench-XXXXXX";
     const std::string folder = mkdtemp(pattern);
-    setenv("KESTOVAR_REGISTRY", (folder + "/registry.sqlite3").c_str(), 1);
+    UseBenchSettings(folder);
     // The benchmark runs this function several times, and each run leaves the working folder in
     // its own (removed) program folder: the data files are looked for where we started.
     for (const char* name : {"kvdata01_trial.dat", "kvdata02.dat"}) {

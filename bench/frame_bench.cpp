@@ -10,7 +10,6 @@
 #include "bench_folder.h"
 #include "graphics/display.h"
 #include "platform/clock.h"
-#include "services/rega.h"
 #include "renderer_name.h"
 
 namespace {
@@ -27,7 +26,7 @@ ProgramOptions HeadlessOptions(const std::string& folder) {
 std::string BenchFolder() {
     char pattern[] = "/tmp/kestovar-bench-XXXXXX";
     std::string folder = mkdtemp(pattern);
-    setenv("KESTOVAR_REGISTRY", (folder + "/registry.sqlite3").c_str(), 1);
+    UseBenchSettings(folder);
     // Use the built data files when they are there; the program moves into its own folder, so
     // the folder we started in is remembered once.
     for (const char* name : {"kvdata01_trial.dat", "kvdata02.dat"})
@@ -59,17 +58,10 @@ void BM_EmptyFrameSoftwareRenderer(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrameSoftwareRenderer)->Unit(benchmark::kMicrosecond);
 
-// From the start of the program to the first presented frame. The launcher is switched off as
-// players switch it off: it waits for them, so its time is theirs, not start-up's.
+// From the start of the program to the first presented frame (the launcher switched off: it waits
+// for the player, so its time is theirs, not start-up's).
 void BM_StartUpToFirstFrame(benchmark::State& state) {
     std::string folder = BenchFolder();
-    {
-        REGA reg;
-        if (reg.OpenKey()) {
-            reg.WriteIntegerA("noOpeningDialog", 1);
-            reg.CloseKey();
-        }
-    }
     for (auto _ : state) {
         ProgramOptions options = HeadlessOptions(folder);
         auto start = std::chrono::steady_clock::now();

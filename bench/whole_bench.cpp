@@ -42,7 +42,7 @@ void Hold(std::vector<const char*> names) {
 void RunHeadless(const std::function<bool(uint64_t)>& frame) {
     char pattern[] = "/tmp/kestovar-bench-XXXXXX";
     const std::string folder = mkdtemp(pattern);
-    setenv("KESTOVAR_REGISTRY", (folder + "/registry.sqlite3").c_str(), 1);
+    UseBenchSettings(folder);
     // The program moves into its own folder: the data files are looked for where we started.
     for (const char* name : {"kvdata01_trial.dat", "kvdata02.dat", "kvdata03.m", "kvdata03.mx", "kvdata04.m",
                              "kvdata04.mx"})
