@@ -22,6 +22,17 @@ RenderResult ResultOfSdlError() {
     return RenderResult::Other;
 }
 
+// The software renderer draws into the window's surface. Asked for vsync, SDL shows that surface
+// through an OpenGL texture, which without a GPU (the software renderer's reason to be) is Mesa's
+// rasteriser: a fifth of a core for every frame's upload. The window system's own shared-memory
+// image costs next to nothing; the frame pacer's timer paces without the retrace.
+void UseNativeFramebufferForSoftware(const std::string& driver) {
+    if (driver == "software")
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    else
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+}
+
 }  // namespace
 
 Texture::~Texture() {
@@ -47,6 +58,7 @@ std::vector<RendererChoice> Renderer::DriverTryList(bool headless) {
 
 std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererChoice& choice, RenderResult* failure) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, choice.driver.c_str());
+    UseNativeFramebufferForSoftware(choice.driver);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // Naming a driver turns SDL's command batching off (for programs that mix in their own GL
     // calls); all our drawing goes through SDL, so sprites are batched.
@@ -180,6 +192,7 @@ RenderResult Renderer::Reset() {
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver_.c_str());
+    UseNativeFramebufferForSoftware(driver_);
     Uint32 flags = (driver_ == "software" ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED) | SDL_RENDERER_TARGETTEXTURE;
     if (wantVsync_) flags |= SDL_RENDERER_PRESENTVSYNC;
     renderer_ = SDL_CreateRenderer(window_.sdl(), -1, flags);
