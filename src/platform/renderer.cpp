@@ -26,8 +26,10 @@ RenderResult ResultOfSdlError() {
 // through an OpenGL texture, which without a GPU (the software renderer's reason to be) is Mesa's
 // rasteriser: a fifth of a core for every frame's upload. The window system's own shared-memory
 // image costs next to nothing; the frame pacer's timer paces without the retrace.
-void UseNativeFramebufferForSoftware(const std::string& driver) {
-    if (driver == "software")
+void UseNativeFramebufferForSoftware() {
+    // The driver SDL will make: ours, or the one the environment names over it.
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (driver && SDL_strcasecmp(driver, "software") == 0)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     else
         SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
@@ -58,7 +60,7 @@ std::vector<RendererChoice> Renderer::DriverTryList(bool headless) {
 
 std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererChoice& choice, RenderResult* failure) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, choice.driver.c_str());
-    UseNativeFramebufferForSoftware(choice.driver);
+    UseNativeFramebufferForSoftware();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // Naming a driver turns SDL's command batching off (for programs that mix in their own GL
     // calls); all our drawing goes through SDL, so sprites are batched.
@@ -192,7 +194,7 @@ RenderResult Renderer::Reset() {
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver_.c_str());
-    UseNativeFramebufferForSoftware(driver_);
+    UseNativeFramebufferForSoftware();
     Uint32 flags = (driver_ == "software" ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED) | SDL_RENDERER_TARGETTEXTURE;
     if (wantVsync_) flags |= SDL_RENDERER_PRESENTVSYNC;
     renderer_ = SDL_CreateRenderer(window_.sdl(), -1, flags);

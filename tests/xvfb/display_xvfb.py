@@ -111,8 +111,8 @@ class Game:
             subprocess.run([os.path.join(BUILD, "kestovar-reg"), "--registry", self.registry, "set", name, "REG_DWORD",
                             str(value)], check=True, capture_output=True)
 
-    def start(self, display, argument=None):
-        env = dict(display.env, KESTOVAR_REGISTRY=self.registry, XDG_RUNTIME_DIR=self.folder)
+    def start(self, display, argument=None, extra_env=None):
+        env = dict(display.env, KESTOVAR_REGISTRY=self.registry, XDG_RUNTIME_DIR=self.folder, **(extra_env or {}))
         command = [os.path.join(self.folder, "kestovar")] + ([argument] if argument else [])
         return subprocess.Popen(command, cwd=self.folder, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
@@ -280,6 +280,30 @@ def check_second_copy():
         game.remove()
 
 
+def check_software_present():
+    """The software renderer shows its frames through the X server's own image: not through an
+    OpenGL texture, which on a machine without a GPU is Mesa's rasteriser at a fifth of a core."""
+    display = Display(False)
+    game = Game({"noOpeningDialog": 1, "bWindowed": 1})
+    process = None
+    try:
+        process = game.start(display, extra_env={"SDL_RENDER_DRIVER": "software"})
+        if not display.wait_for(lambda: display.windows_named("^KESTOVAR 体験版$"), 20):
+            return "the game window did not show"
+        time.sleep(2)  # frames presented
+        if process.poll() is not None:
+            return f"the game ended ({process.returncode})"
+        with open(f"/proc/{process.pid}/maps") as f:
+            gl = sorted({line.split()[-1] for line in f if "swrast" in line or "libGL" in line})
+        return f"the software renderer presents through OpenGL: {', '.join(gl)} loaded" if gl else None
+    finally:
+        if process and process.poll() is None:
+            process.kill()
+            process.wait()
+        display.close()
+        game.remove()
+
+
 failures = []
 if WHAT == "picture":
     for wm in (False, True):
@@ -287,6 +311,10 @@ if WHAT == "picture":
             failure = check_picture(wm, fullscreen)
             if failure:
                 failures.append(failure)
+elif WHAT == "software_present":
+    failure = check_software_present()
+    if failure:
+        failures.append(failure)
 else:
     failure = check_second_copy()
     if failure:
