@@ -126,17 +126,29 @@ std::unique_ptr<Texture> Renderer::CreateTexture(const ImagePixels& image, Rende
     SDL_UpdateTexture(t, nullptr, image.argb.data(), image.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     std::unique_ptr<Texture> texture(new Texture(t, image.width, image.height));
+    // One look at each row's ends (and at the whole row while every pixel so far was opaque):
+    // loading pays for this.
+    constexpr int kClearRowsBetweenBands = 16;
     bool opaque = true;
-    IntRect& seen = texture->visible_;
-    seen = {image.width, image.height, 0, 0};
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            const uint32_t alpha = image.argb[static_cast<size_t>(y) * image.width + x] >> 24;
-            opaque = opaque && alpha == 0xFF;
-            if (alpha == 0) continue;
-            seen = {std::min(seen.left, x), std::min(seen.top, y), std::max(seen.right, x + 1),
-                    std::max(seen.bottom, y + 1)};
+    const int w = image.width;
+    int count = 0, clearSince = 0;
+    for (int y = 0; y < image.height; ++y) {
+        const uint32_t* row = image.argb.data() + static_cast<size_t>(y) * w;
+        if (opaque) opaque = std::all_of(row, row + w, [](uint32_t p) { return p >= 0xFF000000u; });
+        int first = 0;
+        while (first < w && row[first] < 0x01000000u) ++first;
+        if (first == w) continue;
+        int last = w - 1;
+        while (row[last] < 0x01000000u) --last;
+        IntRect* band = count ? &texture->bands_[count - 1] : nullptr;
+        if (!band || (y - clearSince >= kClearRowsBetweenBands && count < Texture::kMaxBands)) {
+            band = &texture->bands_[count++];
+            *band = {first, y, last + 1, y + 1};
         }
+        *band = {std::min(band->left, first), band->top, std::max(band->right, last + 1), y + 1};
+        clearSince = y + 1;
+    }
+    texture->bandCount_ = count;
     texture->opaque_ = opaque;
     return texture;
 }

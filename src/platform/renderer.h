@@ -49,8 +49,11 @@ private:
     mutable SDL_Texture* quarterTurned_[3] = {};
     // Every pixel fully opaque: drawn untinted at full alpha, blending leaves it as it is.
     bool opaque_ = false;
-    // The pixels that are not wholly transparent lie in here; blending the others changes nothing.
-    IntRect visible_{0, 0, width_, height_};
+    // The pixels that are not wholly transparent lie in these bands of rows, top to bottom;
+    // blending the others changes nothing. Rows wholly clear for long enough part two bands.
+    static constexpr int kMaxBands = 4;
+    IntRect bands_[kMaxBands] = {{0, 0, width_, height_}};
+    int bandCount_ = 1;
 };
 
 // Results of device calls; the display code maps them onto its error numbers.

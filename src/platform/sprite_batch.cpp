@@ -100,19 +100,8 @@ void SpriteBatch::Draw(const Texture* texture, const IntRect* source, const Vec2
 
 // Neither turned nor scaled: the renderer's plain copy, which the software renderer does with its
 // blitters row by row instead of rasterising two triangles.
-void SpriteBatch::DrawUpright(const Texture* texture, const IntRect& whole, float x, float y, uint32_t argb) {
-    IntRect src = whole;
-    if (Whole(x) && Whole(y)) {
-        // Wholly transparent margins are left out (the screen-wide gradations are mostly clear).
-        // Only at whole places: a fractional one would be rounded anew from the moved corner.
-        const IntRect& seen = texture->visible_;
-        src = {std::max(whole.left, seen.left), std::max(whole.top, seen.top), std::min(whole.right, seen.right),
-               std::min(whole.bottom, seen.bottom)};
-        x += static_cast<float>(src.left - whole.left);
-        y += static_cast<float>(src.top - whole.top);
-    }
-    const int w = src.right - src.left, h = src.bottom - src.top;
-    if (w <= 0 || h <= 0) return;
+void SpriteBatch::DrawUpright(const Texture* texture, const IntRect& src, float x, float y, uint32_t argb) {
+    if (src.right <= src.left || src.bottom <= src.top) return;
     SDL_Texture* t = texture->sdl();
     const SDL_Color c = ColorOf(argb);
     SDL_SetTextureColorMod(t, c.r, c.g, c.b);
@@ -120,9 +109,26 @@ void SpriteBatch::DrawUpright(const Texture* texture, const IntRect& whole, floa
     // An opaque picture drawn as it is covers what lies below: copied row by row, not blended
     // pixel by pixel (the menus' full-screen wall).
     SDL_SetTextureBlendMode(t, texture->opaque_ && argb == 0xFFFFFFFFu ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    const SDL_Rect from{src.left, src.top, w, h};
-    const SDL_FRect to{x, y, static_cast<float>(w), static_cast<float>(h)};
-    SDL_RenderCopyF(renderer_.sdl(), t, &from, &to);
+    if (!Whole(x) || !Whole(y)) {
+        // At a fractional place the picture is copied whole: a part would be rounded to whole
+        // pixels anew from its own corner.
+        const SDL_Rect from{src.left, src.top, src.right - src.left, src.bottom - src.top};
+        const SDL_FRect to{x, y, static_cast<float>(from.w), static_cast<float>(from.h)};
+        SDL_RenderCopyF(renderer_.sdl(), t, &from, &to);
+        return;
+    }
+    // Only the bands of rows that hold something, without their wholly clear margins (the
+    // screen-wide gradations are clear in the middle).
+    for (int i = 0; i < texture->bandCount_; ++i) {
+        const IntRect& band = texture->bands_[i];
+        const IntRect part{std::max(src.left, band.left), std::max(src.top, band.top), std::min(src.right, band.right),
+                           std::min(src.bottom, band.bottom)};
+        if (part.right <= part.left || part.bottom <= part.top) continue;
+        const SDL_Rect from{part.left, part.top, part.right - part.left, part.bottom - part.top};
+        const SDL_FRect to{x + static_cast<float>(part.left - src.left), y + static_cast<float>(part.top - src.top),
+                           static_cast<float>(from.w), static_cast<float>(from.h)};
+        SDL_RenderCopyF(renderer_.sdl(), t, &from, &to);
+    }
 }
 
 // The combination rule in full: scaled about the corner, turned about `center`, as two textured

@@ -300,6 +300,42 @@ TEST_F(SpriteCases, QuarterTurnsLookTheSameAsTriangles) {
     EXPECT_GT(Compare(fast, upright, 0).pixels, 1000) << "the turned sprites were not drawn";
 }
 
+TEST_F(SpriteCases, PicturesClearInBandsLookTheSameAsTriangles) {
+    // Rows 0-9 and 40-49 hold pixels (a lone one at the right edge), the rows between and below
+    // are clear: only the bands are copied, the whole picture, parts across and inside them.
+    ImagePixels image{30, 64, std::vector<uint32_t>(30 * 64)};
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if ((y < 10 && x > 2) || (y >= 40 && y < 50 && x < 20) || (y == 45 && x == 29))
+                image.argb[static_cast<size_t>(y) * image.width + x] = uint32_t(60 + 3 * y) << 24 | (0x00C08040u + static_cast<uint32_t>(x));
+    platform::RenderResult failure;
+    auto banded = renderer->CreateTexture(image, &failure);
+    ASSERT_TRUE(banded);
+    const std::vector<std::pair<platform::Vec2, platform::IntRect>> draws = {
+        {{10, 10}, {0, 0, 30, 64}}, {{50, 10}, {0, 5, 30, 45}}, {{90, 10}, {0, 12, 30, 38}},
+        {{130, 10}, {25, 30, 30, 64}}, {{-3, 100}, {0, 0, 30, 64}}, {{620, 450}, {0, 0, 30, 64}},
+        {{170.5f, 10}, {0, 0, 30, 64}}};
+    auto draw = [&](bool geometryOnly) {
+        SpriteBatch::SetGeometryOnly(geometryOnly);
+        renderer->BeginScene();
+        renderer->Clear(0xFF000000u);
+        batch->Draw(background.get(), nullptr, nullptr, nullptr, 0, nullptr, 0xFFFFFFFFu);
+        for (const auto& [at, source] : draws) {
+            batch->Draw(banded.get(), &source, nullptr, nullptr, 0, &at, 0xFFFFFFFFu);
+            const platform::Vec2 below{at.x, at.y + 200};
+            batch->Draw(banded.get(), &source, nullptr, nullptr, 0, &below, 0x80FF8000u);
+        }
+        renderer->Present();
+        ImagePixels frame;
+        EXPECT_TRUE(renderer->ReadPresentedFrame(frame));
+        return frame;
+    };
+    const ImagePixels fast = draw(false);
+    ExpectSame(fast, draw(true), "banded pictures");
+    SpriteBatch::SetGeometryOnly(false);
+    EXPECT_GT(Compare(fast, Draw({}, false), 0).pixels, 2000) << "the banded pictures were not drawn";
+}
+
 TEST_F(SpriteCases, AtAFractionalPlaceASpriteKeepsItsWidth) {
     // 489.08f + 23 - 489.08f falls short of 23 in floats: the triangles squeezed this sprite into
     // 22 columns, the plain copy keeps all 23.
