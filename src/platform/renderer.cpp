@@ -38,8 +38,7 @@ void UseNativeFramebufferForSoftware() {
 }  // namespace
 
 Texture::~Texture() {
-    for (SDL_Texture* turned : quarterTurned_)
-        if (turned) SDL_DestroyTexture(turned);
+    for (auto& turned : quarterTurned_) turned.reset();
     if (texture_) SDL_DestroyTexture(texture_);
 }
 
@@ -59,6 +58,7 @@ std::vector<RendererChoice> Renderer::DriverTryList(bool headless) {
 }
 
 std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererChoice& choice, RenderResult* failure) {
+    if (choice.driver == "software") return CreateInMemory(window, failure);
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, choice.driver.c_str());
     UseNativeFramebufferForSoftware();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -84,12 +84,39 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererChoice&
     return r;
 }
 
+// SDL's software renderer drawing into a picture of ours, which the frame's own blitter may also
+// draw into; presents copy it onto the window's surface.
+std::unique_ptr<Renderer> Renderer::CreateInMemory(Window& window, RenderResult* failure) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!canvas || canvas->pitch != kScreenWidth * 4) {
+        if (canvas) SDL_FreeSurface(canvas);
+        if (failure) *failure = RenderResult::OutOfMemory;
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_GetWindowSurface(window.sdl()) ? SDL_CreateSoftwareRenderer(canvas) : nullptr;
+    if (!renderer) {
+        if (failure) *failure = ResultOfSdlError();
+        SDL_FreeSurface(canvas);
+        return nullptr;
+    }
+    window.CoverScreenWithoutWindowManager();
+    std::unique_ptr<Renderer> r(new Renderer(renderer, window, "software"));
+    r->canvas_ = canvas;
+    r->ReadInfo();
+    r->CreateTarget();
+    return r;
+}
+
 Renderer::Renderer(SDL_Renderer* renderer, Window& window, std::string driver)
     : renderer_(renderer), window_(window), driver_(std::move(driver)) {}
 
 Renderer::~Renderer() {
     if (target_) SDL_DestroyTexture(target_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (canvasView_) SDL_FreeSurface(canvasView_);
+    if (canvas_) SDL_FreeSurface(canvas_);
 }
 
 void Renderer::ReadInfo() {
@@ -101,6 +128,10 @@ void Renderer::ReadInfo() {
 }
 
 bool Renderer::CreateTarget() {
+    if (canvas_) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        return true;
+    }
     // Every frame is drawn into a fixed 640 x 480 texture and then scaled onto the window, so the
     // game, screenshots and tests always see the same pixels whatever the window's size.
     target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kScreenWidth,
@@ -117,8 +148,11 @@ std::unique_ptr<Texture> Renderer::CreateTexture(const ImagePixels& image, Rende
         if (failure) *failure = RenderResult::InvalidCall;
         return nullptr;
     }
-    SDL_Texture* t =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    // In memory a streaming texture lends its pixels: the software renderer keeps them in one
+    // place for the texture's life, so the sprite batch's blitter reads them there.
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       canvas_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, image.width,
+                                       image.height);
     if (!t) {
         if (failure) *failure = RenderResult::OutOfVideoMemory;
         return nullptr;
@@ -126,6 +160,15 @@ std::unique_ptr<Texture> Renderer::CreateTexture(const ImagePixels& image, Rende
     SDL_UpdateTexture(t, nullptr, image.argb.data(), image.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     std::unique_ptr<Texture> texture(new Texture(t, image.width, image.height));
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (canvas_ && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+        SDL_UnlockTexture(t);
+        if (pitch % 4 == 0) {
+            texture->pixels_ = static_cast<const uint32_t*>(pixels);
+            texture->pitch_ = pitch / 4;
+        }
+    }
     // One look at each row's ends (and at the whole row while every pixel so far was opaque):
     // loading pays for this.
     constexpr int kClearRowsBetweenBands = 16;
@@ -166,11 +209,18 @@ void Renderer::Clear(uint32_t argb) {
 
 void Renderer::EndScene() {}
 
+uint32_t* Renderer::CanvasPixels() {
+    if (!canvas_ || SDL_GetRenderTarget(renderer_)) return nullptr;
+    SDL_RenderFlush(renderer_);
+    return static_cast<uint32_t*>(canvas_->pixels);
+}
+
 RenderResult Renderer::Present() {
     if (lost_) {
         if (lostPresents_ > 0) --lostPresents_;
         return RenderResult::Lost;
     }
+    if (canvas_) return PresentFromMemory();
     if (captureNext_) {
         lastFrame_.resize(static_cast<size_t>(kScreenWidth) * kScreenHeight);
         if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, lastFrame_.data(), kScreenWidth * 4) !=
@@ -193,6 +243,42 @@ RenderResult Renderer::Present() {
     return RenderResult::Ok;
 }
 
+RenderResult Renderer::PresentFromMemory() {
+    SDL_RenderFlush(renderer_);
+    if (captureNext_) {
+        const uint32_t* pixels = static_cast<const uint32_t*>(canvas_->pixels);
+        lastFrame_.assign(pixels, pixels + static_cast<size_t>(kScreenWidth) * kScreenHeight);
+    }
+    // Read anew each frame: the window may have been resized or made full screen since.
+    SDL_Surface* out = SDL_GetWindowSurface(window_.sdl());
+    if (!out) return RenderResult::Ok;
+    placement_ = PlacePicture(out->w, out->h, scaling_);
+    SDL_Rect dst{placement_.x, placement_.y, placement_.width, placement_.height};
+    if (dst.x > 0 || dst.y > 0 || dst.w < out->w || dst.h < out->h) SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
+    // The window's own format over the picture's pixels, where it differs only in what the
+    // fourth byte means: copied and stretched row by row without converting.
+    const bool sameLayout = out->format->BytesPerPixel == 4 && out->format->Rmask == 0x00FF0000u &&
+                            out->format->Gmask == 0x0000FF00u && out->format->Bmask == 0x000000FFu;
+    if (sameLayout && (!canvasView_ || canvasView_->format->format != out->format->format)) {
+        if (canvasView_) SDL_FreeSurface(canvasView_);
+        canvasView_ = SDL_CreateRGBSurfaceWithFormatFrom(canvas_->pixels, kScreenWidth, kScreenHeight, 32,
+                                                         canvas_->pitch, out->format->format);
+        if (canvasView_) SDL_SetSurfaceBlendMode(canvasView_, SDL_BLENDMODE_NONE);
+    }
+    SDL_Surface* from = sameLayout && canvasView_ ? canvasView_ : canvas_;
+    SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+    if (dst.w == kScreenWidth && dst.h == kScreenHeight)
+        SDL_BlitSurface(from, nullptr, out, &dst);
+    else if (from == canvasView_ && placement_.smooth())
+        SDL_SoftStretchLinear(from, nullptr, out, &dst);
+    else if (from == canvasView_)
+        SDL_SoftStretch(from, nullptr, out, &dst);
+    else
+        SDL_BlitScaled(from, nullptr, out, &dst);
+    SDL_UpdateWindowSurface(window_.sdl());
+    return RenderResult::Ok;
+}
+
 RenderResult Renderer::TestCooperativeLevel() const {
     if (!lost_) return RenderResult::Ok;
     return lostPresents_ > 0 ? RenderResult::Lost : RenderResult::NotReset;
@@ -200,6 +286,15 @@ RenderResult Renderer::TestCooperativeLevel() const {
 
 RenderResult Renderer::Reset() {
     if (lost_ && lostPresents_ > 0) return RenderResult::Lost;
+    if (canvas_) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = SDL_CreateSoftwareRenderer(canvas_);
+        if (!renderer_) return ResultOfSdlError();
+        ReadInfo();
+        CreateTarget();
+        lost_ = false;
+        return RenderResult::Ok;
+    }
     // The textures of the old renderer die with it; their owners have released them before.
     if (target_) SDL_DestroyTexture(target_);
     target_ = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/placement.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace platform {
@@ -46,7 +47,11 @@ private:
     int height_;
     // The whole picture turned one, two and three quarters, made by the sprite batch the first
     // time it is drawn so (see SpriteBatch::DrawQuarterTurned).
-    mutable SDL_Texture* quarterTurned_[3] = {};
+    mutable std::unique_ptr<Texture> quarterTurned_[3];
+    // Where a renderer that draws into memory keeps the pixels (rows `pitch_` pixels apart), for
+    // the sprite batch's own blitter; null on other renderers.
+    const uint32_t* pixels_ = nullptr;
+    int pitch_ = 0;
     // Every pixel fully opaque: drawn untinted at full alpha, blending leaves it as it is.
     bool opaque_ = false;
     // The pixels that are not wholly transparent lie in these bands of rows, top to bottom;
@@ -108,13 +113,23 @@ public:
     // Where the last present put the picture, in output pixels.
     const Placement& placement() const { return placement_; }
     SDL_Renderer* sdl() const { return renderer_; }
+    // The 640 x 480 picture's pixels, for drawing into them directly, with everything drawn
+    // through SDL so far already in them; null unless the software renderer draws into memory and
+    // the picture is the current target.
+    uint32_t* CanvasPixels();
 
 private:
     Renderer(SDL_Renderer* renderer, Window& window, std::string driver);
+    static std::unique_ptr<Renderer> CreateInMemory(Window& window, RenderResult* failure);
     bool CreateTarget();
     void ReadInfo();
+    RenderResult PresentFromMemory();
     SDL_Renderer* renderer_;
     SDL_Texture* target_ = nullptr;
+    // The software renderer draws into this picture in memory and shows it on the window's own
+    // surface: SDL's renderer on the window would keep its pixels to itself.
+    SDL_Surface* canvas_ = nullptr;
+    SDL_Surface* canvasView_ = nullptr;  // the canvas's pixels in the window surface's format
     bool captureNext_ = false;
     Window& window_;
     std::string driver_;
@@ -147,6 +162,7 @@ public:
 
 private:
     void DrawUpright(const Texture* texture, const IntRect& src, float x, float y, uint32_t argb);
+    void BlitUpright(uint32_t* canvas, const Texture* texture, const IntRect& src, float x, float y, uint32_t argb);
     void DrawTurned(const Texture* texture, const IntRect& src, float sx, float sy, float cx, float cy,
                     float rotation, float tx, float ty, uint32_t argb);
     bool DrawQuarterTurned(const Texture* texture, int quarters, float cx, float cy, float tx, float ty,

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/blit.h"
 #include "platform/renderer.h"
 
 namespace platform {
@@ -102,6 +103,10 @@ void SpriteBatch::Draw(const Texture* texture, const IntRect* source, const Vec2
 // blitters row by row instead of rasterising two triangles.
 void SpriteBatch::DrawUpright(const Texture* texture, const IntRect& src, float x, float y, uint32_t argb) {
     if (src.right <= src.left || src.bottom <= src.top) return;
+    if (uint32_t* canvas = texture->pixels_ ? renderer_.CanvasPixels() : nullptr) {
+        BlitUpright(canvas, texture, src, x, y, argb);
+        return;
+    }
     SDL_Texture* t = texture->sdl();
     const SDL_Color c = ColorOf(argb);
     SDL_SetTextureColorMod(t, c.r, c.g, c.b);
@@ -128,6 +133,33 @@ void SpriteBatch::DrawUpright(const Texture* texture, const IntRect& src, float 
         const SDL_FRect to{x + static_cast<float>(part.left - src.left), y + static_cast<float>(part.top - src.top),
                            static_cast<float>(from.w), static_cast<float>(from.h)};
         SDL_RenderCopyF(renderer_.sdl(), t, &from, &to);
+    }
+}
+
+// Straight into the picture in memory, as SDL's plain copy would draw it (its place cut to whole
+// pixels toward zero) without SDL's cost for each draw and each pixel.
+void SpriteBatch::BlitUpright(uint32_t* canvas, const Texture* texture, const IntRect& src, float x, float y,
+                              uint32_t argb) {
+    constexpr int kWidth = 640, kHeight = 480;
+    const int left = static_cast<int>(x), top = static_cast<int>(y);
+    const bool copy = texture->opaque_ && argb == 0xFFFFFFFFu;
+    for (int i = 0; i < texture->bandCount_; ++i) {
+        const IntRect& band = texture->bands_[i];
+        IntRect part{std::max(src.left, band.left), std::max(src.top, band.top), std::min(src.right, band.right),
+                     std::min(src.bottom, band.bottom)};
+        // Where the part lands, cut to the picture's edges.
+        int toX = left + part.left - src.left, toY = top + part.top - src.top;
+        if (toX < 0) part.left -= toX, toX = 0;
+        if (toY < 0) part.top -= toY, toY = 0;
+        part.right = std::min(part.right, part.left + kWidth - toX);
+        part.bottom = std::min(part.bottom, part.top + kHeight - toY);
+        if (part.right <= part.left || part.bottom <= part.top) continue;
+        const uint32_t* from = texture->pixels_ + static_cast<size_t>(part.top) * texture->pitch_ + part.left;
+        uint32_t* to = canvas + static_cast<size_t>(toY) * kWidth + toX;
+        if (copy)
+            CopyPixels(from, texture->pitch_, to, kWidth, part.right - part.left, part.bottom - part.top);
+        else
+            BlendPixels(from, texture->pitch_, to, kWidth, part.right - part.left, part.bottom - part.top, argb);
     }
 }
 
@@ -165,7 +197,7 @@ bool SpriteBatch::DrawQuarterTurned(const Texture* texture, int quarters, float 
     const int turnedW = quarters % 2 ? texture->height() : texture->width();
     const int turnedH = quarters % 2 ? texture->width() : texture->height();
     SDL_Renderer* renderer = renderer_.sdl();
-    SDL_Texture*& turned = texture->quarterTurned_[quarters - 1];
+    std::unique_ptr<Texture>& turned = texture->quarterTurned_[quarters - 1];
     if (!turned) {
         SDL_Texture* drawn = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, turnedW, turnedH);
         if (!drawn) return false;
@@ -181,20 +213,15 @@ bool SpriteBatch::DrawQuarterTurned(const Texture* texture, int quarters, float 
         const float u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
         DrawQuad(renderer, texture->sdl(), at, u, v, SDL_Color{255, 255, 255, 255});
         SDL_SetTextureBlendMode(texture->sdl(), SDL_BLENDMODE_BLEND);
-        std::vector<uint32_t> pixels(size_t(turnedW) * turnedH);
-        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), turnedW * 4);
+        ImagePixels pixels{turnedW, turnedH, std::vector<uint32_t>(size_t(turnedW) * turnedH)};
+        const bool read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.argb.data(), turnedW * 4) == 0;
         SDL_SetRenderTarget(renderer, drawingTo);
         SDL_DestroyTexture(drawn);
-        turned = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, turnedW, turnedH);
+        if (!read) return false;
+        turned = renderer_.CreateTexture(pixels, nullptr);
         if (!turned) return false;
-        SDL_UpdateTexture(turned, nullptr, pixels.data(), turnedW * 4);
-        SDL_SetTextureBlendMode(turned, SDL_BLENDMODE_BLEND);
     }
-    const SDL_Color c = ColorOf(argb);
-    SDL_SetTextureColorMod(turned, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(turned, c.a);
-    const SDL_Rect to{static_cast<int>(left), static_cast<int>(top), turnedW, turnedH};
-    SDL_RenderCopy(renderer, turned, nullptr, &to);
+    DrawUpright(turned.get(), IntRect{0, 0, turnedW, turnedH}, left, top, argb);
     return true;
 }
 
