@@ -24,7 +24,7 @@ inline uint32_t Blend(uint32_t s, uint32_t d) {
     return da << 24 | r << 16 | g << 8 | b;
 }
 
-// Tinted or faded: SDL's general blitter, which modulates, premultiplies and blends, each step
+// Tinted or faded, and SDL's turned triangles: SDL's general blitter, which modulates, premultiplies and blends, each step
 // divided by 255 and rounded down. Its alpha is the source's (not premultiplied by itself), and
 // a source that ends up clear or opaque needs no case of its own.
 inline uint32_t BlendTinted(uint32_t s, uint32_t d, uint32_t mr, uint32_t mg, uint32_t mb, uint32_t ma) {
@@ -121,8 +121,9 @@ void BlendTintedRow(const uint32_t* from, uint32_t* to, int width, uint32_t argb
 
 }  // namespace
 
-void BlendPixels(const uint32_t* from, int fromPitch, uint32_t* to, int toPitch, int width, int height, uint32_t argb) {
-    if (argb == 0xFFFFFFFFu) {
+void BlendPixels(const uint32_t* from, int fromPitch, uint32_t* to, int toPitch, int width, int height, uint32_t argb,
+                 bool asTriangles) {
+    if (argb == 0xFFFFFFFFu && !asTriangles) {
         for (int y = 0; y < height; ++y, from += fromPitch, to += toPitch) BlendRow(from, to, width);
         return;
     }

@@ -38,7 +38,7 @@ void UseNativeFramebufferForSoftware() {
 }  // namespace
 
 Texture::~Texture() {
-    for (auto& turned : quarterTurned_) turned.reset();
+    for (TurnedCopy& turned : turned_) turned.picture.reset();
     if (texture_) SDL_DestroyTexture(texture_);
 }
 

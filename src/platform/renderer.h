@@ -26,6 +26,7 @@ struct Vec2 {
 };
 struct IntRect {
     int left, top, right, bottom;
+    bool operator==(const IntRect&) const = default;
 };
 
 // One picture in video memory.
@@ -45,9 +46,25 @@ private:
     SDL_Texture* texture_;
     int width_;
     int height_;
-    // The whole picture turned one, two and three quarters, made by the sprite batch the first
-    // time it is drawn so (see SpriteBatch::DrawQuarterTurned).
-    mutable std::unique_ptr<Texture> quarterTurned_[3];
+    // Turned or scaled draws the sprite batch met twice, kept drawn (see SpriteBatch::DrawTurned):
+    // everything about a draw but the whole-pixel part of its place.
+    struct TurnedKey {
+        IntRect source{};
+        float sx = 0, sy = 0, cx = 0, cy = 0, rotation = 0, fractionX = 0, fractionY = 0;
+        bool where = false;  // kept where it is: fractionX and fractionY are the whole place
+        bool operator==(const TurnedKey&) const = default;
+    };
+    struct TurnedCopy {
+        TurnedKey key;
+        int left = 0, top = 0;  // the copy's corner from the whole-pixel part of the place
+        std::unique_ptr<Texture> picture;
+    };
+    static constexpr int kTurnedCopies = 4;
+    mutable TurnedCopy turned_[kTurnedCopies];
+    mutable int nextTurned_ = 0;
+    mutable TurnedKey lastTurned_;
+    // This picture is such a copy: it blends as the triangles that drew it would have.
+    bool turnedCopy_ = false;
     // Where a renderer that draws into memory keeps the pixels (rows `pitch_` pixels apart), for
     // the sprite batch's own blitter; null on other renderers.
     const uint32_t* pixels_ = nullptr;
@@ -147,7 +164,8 @@ private:
 // its own top-left corner, turned by `rotation` (radians, positive = counterclockwise on screen)
 // about `center` (relative to that corner), and placed with its corner on `translation`.
 // Sprites neither turned nor scaled take the renderer's plain copy, the others textured triangles;
-// a whole picture turned by quarters to a whole-pixel place is copied from a turned copy of it.
+// where the software renderer draws into memory, a turned draw met again is copied from a copy
+// the same triangles drew once.
 class SpriteBatch {
 public:
     explicit SpriteBatch(Renderer& renderer) : renderer_(renderer) {}
@@ -165,8 +183,9 @@ private:
     void BlitUpright(uint32_t* canvas, const Texture* texture, const IntRect& src, float x, float y, uint32_t argb);
     void DrawTurned(const Texture* texture, const IntRect& src, float sx, float sy, float cx, float cy,
                     float rotation, float tx, float ty, uint32_t argb);
-    bool DrawQuarterTurned(const Texture* texture, int quarters, float cx, float cy, float tx, float ty,
-                           uint32_t argb);
+    bool MakeTurnedCopy(const Texture* texture, const Texture::TurnedKey& key, Texture::TurnedCopy& copy);
+    bool DrawFromTurnedCopy(const Texture* texture, const IntRect& src, float sx, float sy, float cx, float cy,
+                            float rotation, float tx, float ty, uint32_t argb);
     Renderer& renderer_;
 };
 

@@ -90,12 +90,7 @@ void SpriteBatch::Draw(const Texture* texture, const IntRect* source, const Vec2
         return;
     }
     const float cx = center ? center->x : 0.0f, cy = center ? center->y : 0.0f;
-    const bool whole = src.left == 0 && src.top == 0 && src.right == texture->width() &&
-                       src.bottom == texture->height();
-    const int quarters = QuarterTurns(rotation);
-    if (quarters > 0 && whole && sx == 1.0f && sy == 1.0f && !geometryOnly &&
-        DrawQuarterTurned(texture, quarters, cx, cy, tx, ty, argb))
-        return;
+    if (!geometryOnly && DrawFromTurnedCopy(texture, src, sx, sy, cx, cy, rotation, tx, ty, argb)) return;
     DrawTurned(texture, src, sx, sy, cx, cy, rotation, tx, ty, argb);
 }
 
@@ -159,7 +154,8 @@ void SpriteBatch::BlitUpright(uint32_t* canvas, const Texture* texture, const In
         if (copy)
             CopyPixels(from, texture->pitch_, to, kWidth, part.right - part.left, part.bottom - part.top);
         else
-            BlendPixels(from, texture->pitch_, to, kWidth, part.right - part.left, part.bottom - part.top, argb);
+            BlendPixels(from, texture->pitch_, to, kWidth, part.right - part.left, part.bottom - part.top, argb,
+                        texture->turnedCopy_);
     }
 }
 
@@ -181,47 +177,86 @@ void SpriteBatch::DrawTurned(const Texture* texture, const IntRect& src, float s
     DrawQuad(renderer_.sdl(), texture->sdl(), at, u, v, ColorOf(argb));
 }
 
-// A whole picture turned by quarters to a whole-pixel place lands on whole pixels; the rasteriser
-// then samples it the same way wherever it lands. So it is turned once, by the same triangles,
-// into a picture of its own, and copied from there like an upright sprite: the software
-// renderer's triangles cost about ten times a plain copy (the menus' lattice of turned balls).
-// False where it cannot be (a fractional place, no render targets); the caller draws triangles.
-bool SpriteBatch::DrawQuarterTurned(const Texture* texture, int quarters, float cx, float cy, float tx, float ty,
-                                    uint32_t argb) {
-    if (!Whole(cx) || !Whole(cy) || !Whole(tx) || !Whole(ty)) return false;
-    const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+// The software renderer's triangles cost about ten times a plain copy per pixel. A turned draw
+// moved by whole pixels lands on the same pixels moved likewise, so a draw met a second time (the
+// menus' lattice of turned balls, the gauges, bullets flying straight) is drawn once by the same
+// triangles into a picture of its own, kept, and copied from there. False where it is not (yet):
+// the caller draws triangles.
+bool SpriteBatch::DrawFromTurnedCopy(const Texture* texture, const IntRect& src, float sx, float sy, float cx,
+                                     float cy, float rotation, float tx, float ty, uint32_t argb) {
+    if (!texture->pixels_ || src.right <= src.left || src.bottom <= src.top) return false;
+    if (!(std::fabs(tx) < 1e6f && std::fabs(ty) < 1e6f)) return false;
+    // SDL's rasteriser cuts places to whole pixels toward zero, so a draw with a corner left of or
+    // above the screen, between pixels, is not its neighbours' moved likewise: such a draw is kept
+    // where it is, and met again only where it stays (a gauge, not a bullet).
     SDL_FPoint at[4];
-    PlaceCorners(w, h, 1.0f, 1.0f, cx, cy, static_cast<float>(quarters * (std::numbers::pi / 2)), tx, ty, at);
-    float left = at[0].x, top = at[0].y;
-    for (const SDL_FPoint& p : at) left = std::fmin(left, p.x), top = std::fmin(top, p.y);
-    const int turnedW = quarters % 2 ? texture->height() : texture->width();
-    const int turnedH = quarters % 2 ? texture->width() : texture->height();
-    SDL_Renderer* renderer = renderer_.sdl();
-    std::unique_ptr<Texture>& turned = texture->quarterTurned_[quarters - 1];
-    if (!turned) {
-        SDL_Texture* drawn = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, turnedW, turnedH);
-        if (!drawn) return false;
-        SDL_Texture* drawingTo = SDL_GetRenderTarget(renderer);
-        SDL_SetRenderTarget(renderer, drawn);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-        SDL_RenderClear(renderer);
-        // Copied as it is, alpha and all: blending happens when the turned copy is drawn.
-        SDL_SetTextureBlendMode(texture->sdl(), SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(texture->sdl(), 255, 255, 255);
-        SDL_SetTextureAlphaMod(texture->sdl(), 255);
-        for (SDL_FPoint& p : at) p.x -= left, p.y -= top;
-        const float u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
-        DrawQuad(renderer, texture->sdl(), at, u, v, SDL_Color{255, 255, 255, 255});
-        SDL_SetTextureBlendMode(texture->sdl(), SDL_BLENDMODE_BLEND);
-        ImagePixels pixels{turnedW, turnedH, std::vector<uint32_t>(size_t(turnedW) * turnedH)};
-        const bool read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.argb.data(), turnedW * 4) == 0;
-        SDL_SetRenderTarget(renderer, drawingTo);
-        SDL_DestroyTexture(drawn);
-        if (!read) return false;
-        turned = renderer_.CreateTexture(pixels, nullptr);
-        if (!turned) return false;
+    PlaceCorners(static_cast<float>(src.right - src.left), static_cast<float>(src.bottom - src.top), sx, sy, cx, cy,
+                 rotation, tx, ty, at);
+    bool where = false;
+    for (const SDL_FPoint& p : at) where = where || (p.x < 0 && !Whole(p.x)) || (p.y < 0 && !Whole(p.y));
+    const float wholeX = where ? 0.0f : std::floor(tx), wholeY = where ? 0.0f : std::floor(ty);
+    const Texture::TurnedKey key{src, sx, sy, cx, cy, rotation, tx - wholeX, ty - wholeY, where};
+    Texture::TurnedCopy* copy = nullptr;
+    for (Texture::TurnedCopy& c : texture->turned_)
+        if (c.picture && c.key == key) copy = &c;
+    if (!copy) {
+        // Met once: a draw seen only once (a bullet at a new place every frame) is not worth a copy.
+        if (!(texture->lastTurned_ == key)) {
+            texture->lastTurned_ = key;
+            return false;
+        }
+        copy = &texture->turned_[texture->nextTurned_];
+        if (!MakeTurnedCopy(texture, key, *copy)) return false;
+        texture->nextTurned_ = (texture->nextTurned_ + 1) % Texture::kTurnedCopies;
     }
-    DrawUpright(turned.get(), IntRect{0, 0, turnedW, turnedH}, left, top, argb);
+    DrawUpright(copy->picture.get(), IntRect{0, 0, copy->picture->width(), copy->picture->height()},
+                wholeX + static_cast<float>(copy->left), wholeY + static_cast<float>(copy->top), argb);
+    return true;
+}
+
+bool SpriteBatch::MakeTurnedCopy(const Texture* texture, const Texture::TurnedKey& key, Texture::TurnedCopy& copy) {
+    const IntRect& src = key.source;
+    const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+    SDL_FPoint at[4];
+    PlaceCorners(static_cast<float>(src.right - src.left), static_cast<float>(src.bottom - src.top), key.sx, key.sy,
+                 key.cx, key.cy, key.rotation, key.fractionX, key.fractionY, at);
+    float minX = at[0].x, minY = at[0].y, maxX = at[0].x, maxY = at[0].y;
+    for (const SDL_FPoint& p : at) {
+        minX = std::fmin(minX, p.x), minY = std::fmin(minY, p.y);
+        maxX = std::fmax(maxX, p.x), maxY = std::fmax(maxY, p.y);
+    }
+    if (!(minX > -2048 && minY > -2048 && maxX < 2048 && maxY < 2048)) return false;
+    // Drawn a whole number of pixels up and left into a picture of its own; a draw kept where it
+    // is, along an edge it crosses, is drawn from the screen's own edge, cut there as on screen.
+    int left = static_cast<int>(std::floor(minX)), top = static_cast<int>(std::floor(minY));
+    if (key.where) left = std::max(left, 0), top = std::max(top, 0);
+    const int width = static_cast<int>(std::ceil(maxX)) - left, height = static_cast<int>(std::ceil(maxY)) - top;
+    if (width <= 0 || height <= 0 || width > 1024 || height > 1024) return false;
+    SDL_Renderer* renderer = renderer_.sdl();
+    SDL_Texture* drawn = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!drawn) return false;
+    SDL_Texture* drawingTo = SDL_GetRenderTarget(renderer);
+    SDL_SetRenderTarget(renderer, drawn);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    SDL_RenderClear(renderer);
+    // Copied as it is, alpha and all: blending happens when the copy is drawn.
+    SDL_SetTextureBlendMode(texture->sdl(), SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(texture->sdl(), 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture->sdl(), 255);
+    for (SDL_FPoint& p : at) p.x -= static_cast<float>(left), p.y -= static_cast<float>(top);
+    const float u[4] = {src.left / tw, src.right / tw, src.right / tw, src.left / tw};
+    const float v[4] = {src.top / th, src.top / th, src.bottom / th, src.bottom / th};
+    DrawQuad(renderer, texture->sdl(), at, u, v, SDL_Color{255, 255, 255, 255});
+    SDL_SetTextureBlendMode(texture->sdl(), SDL_BLENDMODE_BLEND);
+    ImagePixels pixels{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height)};
+    const bool read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.argb.data(), width * 4) == 0;
+    SDL_SetRenderTarget(renderer, drawingTo);
+    SDL_DestroyTexture(drawn);
+    if (!read) return false;
+    std::unique_ptr<Texture> picture = renderer_.CreateTexture(pixels, nullptr);
+    if (!picture || !picture->pixels_) return false;
+    picture->turnedCopy_ = true;
+    copy = {key, left, top, std::move(picture)};
     return true;
 }
 

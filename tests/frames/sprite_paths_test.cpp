@@ -132,17 +132,14 @@ void CompareRuns(const std::function<void(uint64_t)>& script, const std::vector<
 
 TEST(SpritePaths, TitleLooksTheSameBothWays) {
     // Through the logo, then the title fading in and standing (the demonstration kept away).
-    // Stated tolerance: 2 levels in a channel. Half the lattice's balls are turned a quarter and
-    // copied from a turned copy made by the same triangles, so every pixel samples the same texel;
-    // drawn at full alpha, the copy is blended by the renderer's blitter, which rounds a partly
-    // transparent pixel up to 2 levels apart from the triangles' blender. A texel taken from the
-    // wrong place would differ by far more.
+    // Half the lattice's balls are turned a quarter and copied from a copy the same triangles
+    // drew once, blended with the triangles' own rounding: the same pixels exactly.
     CompareRuns(
         [](uint64_t frame) {
             Settings.demowait = 1000000;
             Hold(frame < 3 ? std::vector<const char*>{"Z"} : std::vector<const char*>{});
         },
-        {30, 60, 200}, "title", 0, 2);
+        {30, 60, 200}, "title");
 }
 
 TEST(SpritePaths, BattleLooksTheSameBothWays) {
@@ -279,9 +276,8 @@ TEST_F(SpriteCases, UprightSpritesLookTheSameAsTriangles) {
 
 TEST_F(SpriteCases, QuarterTurnsLookTheSameAsTriangles) {
     // Turned copies at whole places, over every edge, tinted and faded, each turn drawn again after
-    // its copy was made; fractional places, half the picture and a hair beside a quarter stay on
-    // the triangles. Drawn at full alpha the copy's blending may round 2 levels apart (see
-    // TitleLooksTheSameBothWays); everything else matches exactly.
+    // its copy was made; fractional places, half the picture and a hair beside a quarter too. The
+    // copies blend with the triangles' rounding: everything matches exactly.
     const float q = static_cast<float>(std::numbers::pi / 2);
     const std::vector<Case> cases = {
         {10, 10, {}, 0xFFFFFFFFu, q},          {40, 10, {}, 0xFFFFFFFFu, 2 * q},
@@ -293,11 +289,32 @@ TEST_F(SpriteCases, QuarterTurnsLookTheSameAsTriangles) {
         {160, 100, {3, 2, 15, 11}, 0xFFFFFFFFu, q}, {190, 100, {}, 0xFFFFFFFFu, q + 0.001f},
     };
     const ImagePixels fast = Draw(cases, false), triangles = Draw(cases, true);
-    ExpectSame(fast, triangles, "quarter turns", 0, 2);
+    ExpectSame(fast, triangles, "quarter turns");
     // The copies must be where the triangles put them, not merely close in colour.
     EXPECT_GT(DistinctColours(fast), 2);
     ImagePixels upright = Draw({}, false);
     EXPECT_GT(Compare(fast, upright, 0).pixels, 1000) << "the turned sprites were not drawn";
+}
+
+TEST_F(SpriteCases, TurnedDrawsMetAgainLookTheSameAsTriangles) {
+    // Each draw comes again, so that its second and later draws are copied from a copy: turned at
+    // any angle and scaled, moved by whole pixels from a fractional place, tinted the second time;
+    // across the left and the top edge between pixels, where a copy is kept only for its own place
+    // (the same place again, and a neighbour that must not take it).
+    const std::vector<Case> cases = {
+        {20.25f, 30.5f, {}, 0xFFFFFFFFu, 0.5f},    {120.25f, 30.5f, {}, 0xFFFFFFFFu, 0.5f},
+        {220.25f, 130.5f, {}, 0xC0FF8040u, 0.5f},  {320.25f, 130.5f, {2, 1, 20, 15}, 0xFFFFFFFFu, -2.0f},
+        {420.25f, 130.5f, {2, 1, 20, 15}, 0xFFFFFFFFu, -2.0f},
+        {-7.3f, 200.6f, {}, 0xFFFFFFFFu, 0.785398f}, {-7.3f, 200.6f, {}, 0x80FFFFFFu, 0.785398f},
+        {-7.3f, 260.6f, {}, 0xFFFFFFFFu, 0.785398f}, {400.2f, -5.5f, {}, 0xFFFFFFFFu, 2.5f},
+        {400.2f, -5.5f, {}, 0xFFFFFFFFu, 2.5f},     {630.7f, 475.1f, {}, 0xFFFFFFFFu, 1.0f},
+        {600.7f, 475.1f, {}, 0xFFFFFFFFu, 1.0f},
+    };
+    // Twice, so that the first frame's copies are drawn from the start of the second.
+    Draw(cases, false);
+    const ImagePixels fast = Draw(cases, false);
+    ExpectSame(fast, Draw(cases, true), "turned draws met again");
+    EXPECT_GT(Compare(fast, Draw({}, false), 0).pixels, 2000) << "the turned sprites were not drawn";
 }
 
 TEST_F(SpriteCases, PicturesClearInBandsLookTheSameAsTriangles) {
