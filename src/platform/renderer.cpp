@@ -58,8 +58,10 @@ std::vector<RendererChoice> Renderer::DriverTryList(bool headless) {
 }
 
 std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererChoice& choice, RenderResult* failure) {
-    if (choice.driver == "software") return CreateInMemory(window, failure);
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, choice.driver.c_str());
+    // The driver SDL would make: ours, or the one the environment names over it.
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (named && SDL_strcasecmp(named, "software") == 0) return CreateInMemory(window, failure);
     UseNativeFramebufferForSoftware();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // Naming a driver turns SDL's command batching off (for programs that mix in their own GL
