@@ -205,16 +205,41 @@ std::unique_ptr<Texture> Renderer::WrapTexture(SDL_Texture* texture, int width, 
 void Renderer::BeginScene() { SDL_SetRenderTarget(renderer_, target_); }
 
 void Renderer::Clear(uint32_t argb) {
+    if (canvas_ && !SDL_GetRenderTarget(renderer_)) {
+        clearPending_ = true;
+        clearColour_ = argb;
+        return;
+    }
     SDL_SetRenderDrawColor(renderer_, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, argb >> 24);
     SDL_RenderClear(renderer_);
 }
 
 void Renderer::EndScene() {}
 
-uint32_t* Renderer::CanvasPixels() {
+uint32_t* Renderer::CanvasPixels(const IntRect* covered) {
     if (!canvas_ || SDL_GetRenderTarget(renderer_)) return nullptr;
     SDL_RenderFlush(renderer_);
-    return static_cast<uint32_t*>(canvas_->pixels);
+    uint32_t* pixels = static_cast<uint32_t*>(canvas_->pixels);
+    if (clearPending_) {
+        clearPending_ = false;
+        // Covering every row (the menus' wall, the battle's scrolling backgrounds), the opaque
+        // picture leaves only the columns beside it to clear.
+        int left = 0, right = 0;
+        if (covered && covered->top <= 0 && covered->bottom >= kScreenHeight) {
+            left = std::clamp(covered->left, 0, kScreenWidth);
+            right = std::clamp(covered->right, left, kScreenWidth);
+        }
+        for (int y = 0; y < kScreenHeight; ++y) {
+            uint32_t* row = pixels + static_cast<size_t>(y) * kScreenWidth;
+            std::fill(row, row + left, clearColour_);
+            std::fill(row + right, row + kScreenWidth, clearColour_);
+        }
+    }
+    return pixels;
+}
+
+void Renderer::DoPendingClear() {
+    if (clearPending_ && !SDL_GetRenderTarget(renderer_)) CanvasPixels();
 }
 
 RenderResult Renderer::Present() {
@@ -246,6 +271,7 @@ RenderResult Renderer::Present() {
 }
 
 RenderResult Renderer::PresentFromMemory() {
+    DoPendingClear();
     SDL_RenderFlush(renderer_);
     if (captureNext_) {
         const uint32_t* pixels = static_cast<const uint32_t*>(canvas_->pixels);
@@ -289,6 +315,7 @@ RenderResult Renderer::TestCooperativeLevel() const {
 RenderResult Renderer::Reset() {
     if (lost_ && lostPresents_ > 0) return RenderResult::Lost;
     if (canvas_) {
+        clearPending_ = false;
         SDL_DestroyRenderer(renderer_);
         renderer_ = SDL_CreateSoftwareRenderer(canvas_);
         if (!renderer_) return ResultOfSdlError();

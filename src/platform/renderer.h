@@ -132,8 +132,12 @@ public:
     SDL_Renderer* sdl() const { return renderer_; }
     // The 640 x 480 picture's pixels, for drawing into them directly, with everything drawn
     // through SDL so far already in them; null unless the software renderer draws into memory and
-    // the picture is the current target.
-    uint32_t* CanvasPixels();
+    // the picture is the current target. `covered`: a rectangle the caller is about to fill with
+    // opaque pixels, which a clear still waiting need not fill first.
+    uint32_t* CanvasPixels(const IntRect* covered = nullptr);
+    // In memory a clear waits for the frame's first drawing, which may cover it (a full-screen
+    // wall); whatever draws through SDL does it first.
+    void DoPendingClear();
 
 private:
     Renderer(SDL_Renderer* renderer, Window& window, std::string driver);
@@ -147,6 +151,8 @@ private:
     // surface: SDL's renderer on the window would keep its pixels to itself.
     SDL_Surface* canvas_ = nullptr;
     SDL_Surface* canvasView_ = nullptr;  // the canvas's pixels in the window surface's format
+    bool clearPending_ = false;
+    uint32_t clearColour_ = 0;
     bool captureNext_ = false;
     Window& window_;
     std::string driver_;

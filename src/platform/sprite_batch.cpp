@@ -98,10 +98,17 @@ void SpriteBatch::Draw(const Texture* texture, const IntRect* source, const Vec2
 // blitters row by row instead of rasterising two triangles.
 void SpriteBatch::DrawUpright(const Texture* texture, const IntRect& src, float x, float y, uint32_t argb) {
     if (src.right <= src.left || src.bottom <= src.top) return;
-    if (uint32_t* canvas = texture->pixels_ ? renderer_.CanvasPixels() : nullptr) {
-        BlitUpright(canvas, texture, src, x, y, argb);
-        return;
+    if (texture->pixels_) {
+        // An opaque picture copied as it is at a whole place covers its rectangle.
+        const bool covers = texture->opaque_ && argb == 0xFFFFFFFFu && Whole(x) && Whole(y);
+        const IntRect covered{static_cast<int>(x), static_cast<int>(y), static_cast<int>(x) + src.right - src.left,
+                              static_cast<int>(y) + src.bottom - src.top};
+        if (uint32_t* canvas = renderer_.CanvasPixels(covers ? &covered : nullptr)) {
+            BlitUpright(canvas, texture, src, x, y, argb);
+            return;
+        }
     }
+    renderer_.DoPendingClear();
     SDL_Texture* t = texture->sdl();
     const SDL_Color c = ColorOf(argb);
     SDL_SetTextureColorMod(t, c.r, c.g, c.b);
@@ -169,6 +176,7 @@ void SpriteBatch::DrawTurned(const Texture* texture, const IntRect& src, float s
     SDL_FPoint at[4];
     PlaceCorners(static_cast<float>(src.right - src.left), static_cast<float>(src.bottom - src.top), sx, sy, cx, cy,
                  rotation, tx, ty, at);
+    renderer_.DoPendingClear();
     // Vertex colours tint this path; the texture's own modulation and blending, set by plain
     // copies, must not.
     SDL_SetTextureColorMod(texture->sdl(), 255, 255, 255);

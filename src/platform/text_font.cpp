@@ -162,6 +162,7 @@ void TextFont::DrawText(const std::string& utf8, int left, int top, uint32_t arg
     SDL_SetTextureColorMod(texture->sdl(), (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
     SDL_SetTextureAlphaMod(texture->sdl(), argb >> 24);
     SDL_Rect dst{left, top, texture->width(), texture->height()};
+    renderer_.DoPendingClear();
     SDL_RenderCopy(renderer_.sdl(), texture->sdl(), nullptr, &dst);
 }
 

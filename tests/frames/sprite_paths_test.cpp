@@ -353,6 +353,49 @@ TEST_F(SpriteCases, PicturesClearInBandsLookTheSameAsTriangles) {
     EXPECT_GT(Compare(fast, Draw({}, false), 0).pixels, 2000) << "the banded pictures were not drawn";
 }
 
+TEST_F(SpriteCases, AClearLeftWaitingFillsWhatOpaquePicturesLeaveUncovered) {
+    // The frame's clear waits for its first drawing; an opaque picture covering whole rows takes
+    // its columns off the clear. Full screen, scrolled halves, a part, one row short, tinted, and
+    // nothing drawn at all: each frame as the triangles (which clear first) draw it.
+    using platform::IntRect;
+    struct Step {
+        float x, y;
+        IntRect source;  // right 0: the whole picture
+        uint32_t argb;
+    };
+    const std::vector<std::vector<Step>> frames = {
+        {{0, 0, {}, 0xFFFFFFFFu}},
+        {{428, 0, {}, 0xFFFFFFFFu}, {-212, 0, {}, 0xFFFFFFFFu}},
+        {{100, 0, {0, 0, 200, 480}, 0xFFFFFFFFu}},
+        {{0, 1, {}, 0xFFFFFFFFu}},
+        {{-100, -5, {}, 0x80FFFFFFu}},
+        {},
+    };
+    for (size_t n = 0; n < frames.size(); ++n) {
+        auto draw = [&](bool geometryOnly) {
+            SpriteBatch::SetGeometryOnly(geometryOnly);
+            renderer->BeginScene();
+            renderer->Clear(0xFF336699u);
+            for (const Step& step : frames[n]) {
+                const platform::Vec2 at{step.x, step.y};
+                batch->Draw(background.get(), step.source.right ? &step.source : nullptr, nullptr, nullptr, 0, &at,
+                            step.argb);
+            }
+            const platform::Vec2 on{300, 200};
+            batch->Draw(picture.get(), nullptr, nullptr, nullptr, 0, &on, 0xFFFFFFFFu);
+            renderer->Present();
+            ImagePixels frame;
+            EXPECT_TRUE(renderer->ReadPresentedFrame(frame));
+            return frame;
+        };
+        const ImagePixels fast = draw(false);
+        ExpectSame(fast, draw(true), "clear, frame " + std::to_string(n));
+        if (n == 2) {
+            EXPECT_EQ(fast.argb[0], 0xFF336699u);
+        }
+    }
+}
+
 TEST_F(SpriteCases, AtAFractionalPlaceASpriteKeepsItsWidth) {
     // 489.08f + 23 - 489.08f falls short of 23 in floats: the triangles squeezed this sprite into
     // 22 columns, the plain copy keeps all 23.
