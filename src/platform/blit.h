@@ -11,6 +11,10 @@ namespace platform {
 void BlendPixels(const uint32_t* from, int fromPitch, uint32_t* to, int toPitch, int width, int height, uint32_t argb,
                  bool asTriangles = false);
 
+// Eight pixels at a time where the processor can (the default), or four; the same pixels either
+// way. Answers whether the wide steps are in use (tests run both).
+bool UseWideBlits(bool on);
+
 // The same pixels copied as they are (an opaque picture, untinted).
 void CopyPixels(const uint32_t* from, int fromPitch, uint32_t* to, int toPitch, int width, int height);
 

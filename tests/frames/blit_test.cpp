@@ -51,18 +51,24 @@ std::vector<uint32_t> DrawnBySdl(const std::vector<uint32_t>& source, std::vecto
 
 TEST(Blit, BlendsEveryAlphaAndTintAsSdlDoes) {
     const std::vector<uint32_t> source = Source();
-    for (uint32_t argb : {0xFFFFFFFFu, 0x80FFFFFFu, 0x01FFFFFFu, 0xFEFFFFFFu, 0xFFFF8040u, 0xC0204080u, 0xFF000000u,
-                          0x00FFFFFFu}) {
-        const std::vector<uint32_t> want = DrawnBySdl(source, Destination(), argb);
-        std::vector<uint32_t> got = Destination();
-        platform::BlendPixels(source.data(), kWidth, got.data(), kWidth, kWidth, kHeight, argb);
-        int differ = 0, first = -1;
-        for (size_t i = 0; i < got.size(); ++i)
-            if (got[i] != want[i] && differ++ == 0) first = static_cast<int>(i);
-        EXPECT_EQ(differ, 0) << std::hex << "tint " << argb << ": first at " << std::dec << first % kWidth << ", "
-                             << first / kWidth << std::hex << " source " << (first < 0 ? 0 : source[first])
-                             << " got " << (first < 0 ? 0 : got[first]) << " SDL " << (first < 0 ? 0 : want[first]);
+    // Eight pixels at a time where the processor can, and four.
+    for (bool wide : {true, false}) {
+        if (platform::UseWideBlits(wide) != wide) continue;
+        for (uint32_t argb : {0xFFFFFFFFu, 0x80FFFFFFu, 0x01FFFFFFu, 0xFEFFFFFFu, 0xFFFF8040u, 0xC0204080u,
+                              0xFF000000u, 0x00FFFFFFu}) {
+            const std::vector<uint32_t> want = DrawnBySdl(source, Destination(), argb);
+            std::vector<uint32_t> got = Destination();
+            platform::BlendPixels(source.data(), kWidth, got.data(), kWidth, kWidth, kHeight, argb);
+            int differ = 0, first = -1;
+            for (size_t i = 0; i < got.size(); ++i)
+                if (got[i] != want[i] && differ++ == 0) first = static_cast<int>(i);
+            EXPECT_EQ(differ, 0) << (wide ? "wide, " : "") << std::hex << "tint " << argb << ": first at " << std::dec
+                                 << first % kWidth << ", " << first / kWidth << std::hex << " source "
+                                 << (first < 0 ? 0 : source[first]) << " got " << (first < 0 ? 0 : got[first])
+                                 << " SDL " << (first < 0 ? 0 : want[first]);
+        }
     }
+    platform::UseWideBlits(true);
 }
 
 TEST(Blit, TouchesOnlyItsRectangle) {
