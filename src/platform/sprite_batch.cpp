@@ -98,6 +98,8 @@ void SpriteBatch::Draw(const Texture* texture, const IntRect* source, const Vec2
 // blitters row by row instead of rasterising two triangles.
 void SpriteBatch::DrawUpright(const Texture* texture, const IntRect& src, float x, float y, uint32_t argb) {
     if (src.right <= src.left || src.bottom <= src.top) return;
+    // Nowhere near the screen (and beyond what a pixel number holds): nothing to draw.
+    if (!(std::fabs(x) < 1e6f && std::fabs(y) < 1e6f)) return;
     if (texture->pixels_) {
         // An opaque picture copied as it is at a whole place covers its rectangle.
         const bool covers = texture->opaque_ && argb == 0xFFFFFFFFu && Whole(x) && Whole(y);

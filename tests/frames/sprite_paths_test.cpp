@@ -260,6 +260,7 @@ TEST_F(SpriteCases, UprightSpritesLookTheSameAsTriangles) {
         {-0.5f, -0.5f, {}, 0xFFFFFFFFu},           // the corner, just outside
         {630, 470.5f, {}, 0xFFFFFFFFu},            // over the right and bottom edges
         {-30, 100, {}, 0xFFFFFFFFu},               // wholly outside
+        {3e9f, -1e12f, {}, 0xFFFFFFFFu},           // far beyond any pixel number
         {100, 100, {3, 2, 15, 11}, 0xFFFFFFFFu},   // part of the picture
         {130, 100, {0, 0, 23, 1}, 0xFFFFFFFFu},    // one row
         {160, 100, {}, 0x80FFFFFFu},               // half transparent
