@@ -232,6 +232,11 @@ void BlendPixels(const uint32_t* from, int fromPitch, uint32_t* to, int toPitch,
     for (int y = 0; y < height; ++y, from += fromPitch, to += toPitch) BlendTintedRow(from, to, width, argb);
 }
 
+void FillPixels(uint32_t* to, int toPitch, int width, int height, uint32_t argb) {
+    for (int y = 0; y < height; ++y, to += toPitch)
+        for (int x = 0; x < width; ++x) to[x] = argb;
+}
+
 void CopyPixels(const uint32_t* from, int fromPitch, uint32_t* to, int toPitch, int width, int height) {
     for (int y = 0; y < height; ++y, from += fromPitch, to += toPitch)
         std::memcpy(to, from, static_cast<size_t>(width) * sizeof(uint32_t));

@@ -18,4 +18,7 @@ bool UseWideBlits(bool on);
 // The same pixels copied as they are (an opaque picture, untinted).
 void CopyPixels(const uint32_t* from, int fromPitch, uint32_t* to, int toPitch, int width, int height);
 
+// Every pixel of a rectangle set to one colour.
+void FillPixels(uint32_t* to, int toPitch, int width, int height, uint32_t argb);
+
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/blit.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -229,11 +230,8 @@ uint32_t* Renderer::CanvasPixels(const IntRect* covered) {
             left = std::clamp(covered->left, 0, kScreenWidth);
             right = std::clamp(covered->right, left, kScreenWidth);
         }
-        for (int y = 0; y < kScreenHeight; ++y) {
-            uint32_t* row = pixels + static_cast<size_t>(y) * kScreenWidth;
-            std::fill(row, row + left, clearColour_);
-            std::fill(row + right, row + kScreenWidth, clearColour_);
-        }
+        FillPixels(pixels, kScreenWidth, left, kScreenHeight, clearColour_);
+        FillPixels(pixels + right, kScreenWidth, kScreenWidth - right, kScreenHeight, clearColour_);
     }
     return pixels;
 }
