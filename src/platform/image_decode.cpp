@@ -33,6 +33,15 @@ bool ReadPngHeader(const uint8_t* p, size_t n, ImageHeader& header) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     // The first chunk of every PNG is IHDR: width and height follow its type.
     if (n < 24 || std::memcmp(p, kSignature, 8) != 0 || std::memcmp(p + 12, "IHDR", 4) != 0) return false;
+    // Every chunk must lie within the data: the decoder trusts a chunk's length, and one claiming
+    // gigabytes kept it inflating nothing for minutes.
+    for (size_t at = 8; at < n;) {
+        if (n - at < 12) return false;
+        const uint64_t length = static_cast<uint32_t>(BigEndian32(p + at));
+        if (length > n - at - 12) return false;
+        if (std::memcmp(p + at + 4, "IEND", 4) == 0) break;
+        at += 12 + length;
+    }
     header = {IMG_LoadPNG_RW, BigEndian32(p + 16), BigEndian32(p + 20)};
     return true;
 }
