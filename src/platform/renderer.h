@@ -46,7 +46,7 @@ private:
     SDL_Texture* texture_;
     int width_;
     int height_;
-    // Turned or scaled draws the sprite batch met twice, kept drawn (see SpriteBatch::DrawTurned):
+    // Turned or scaled draws the sprite batch met twice, kept drawn (see DrawFromTurnedCopy):
     // everything about a draw but the whole-pixel part of its place.
     struct TurnedKey {
         IntRect source{};
