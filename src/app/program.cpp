@@ -19,6 +19,7 @@
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/events.h"
+#include "platform/font_config.h"
 #include "platform/message_box.h"
 #include "platform/placement.h"
 #include "platform/single_instance.h"
@@ -264,6 +265,9 @@ void ProgramExitScene(platform::Window& window, intptr_t param) {
 
 int RunProgram(ProgramOptions options) {
     ResetProcessState();
+    // The fonts are looked up only after the window and the first pictures: on a second core
+    // fontconfig reads its configuration meanwhile.
+    platform::StartFontConfigLoading();
     drawingOff = options.drawNothing ? 1 : 0;
     // Whatever runs in this process afterwards (tests) draws again.
     struct DrawingBackOn {

@@ -74,19 +74,22 @@ public:
     bool Restore();
 
     const PcmFormat& format() const { return format_; }
-    uint32_t size() const { return static_cast<uint32_t>(data_.size()); }
+    uint32_t size() const { return static_cast<uint32_t>(data_->size()); }
 
 private:
     friend class MixerCore;
     friend class AudioMixer;
     AudioBuffer(std::shared_ptr<MixerCore> core, const PcmFormat& format, uint32_t bytes);
+    AudioBuffer(std::shared_ptr<MixerCore> core, const AudioBuffer& original);
     void ResetNotifyCursorLocked();
-    uint32_t FramesLocked() const { return static_cast<uint32_t>(data_.size() / format_.blockAlign); }
+    uint32_t FramesLocked() const { return static_cast<uint32_t>(data_->size() / format_.blockAlign); }
 
     std::shared_ptr<MixerCore> core_;
     mutable std::mutex mutex_;
     PcmFormat format_;
-    std::vector<uint8_t> data_;
+    // Shared with duplicates; whichever of them is locked first takes its own copy, so the shared
+    // bytes are never written.
+    std::shared_ptr<std::vector<uint8_t>> data_;
     uint64_t position_ = 0;  // frames << 32 | fraction
     uint64_t step_ = 0;      // source frames per output frame, << 32
     bool playing_ = false;
@@ -107,6 +110,10 @@ public:
     virtual ~AudioMixer();
 
     int32_t CreateBuffer(const PcmFormat& format, uint32_t bytes, std::unique_ptr<AudioBuffer>& out);
+    // A buffer of this mixer with the original's bytes, format and volume but its own playing
+    // state, position and notifications: one effect played by many voices holds its sound once.
+    // Unlike a duplicated sound buffer, locking either one no longer writes into the other.
+    int32_t DuplicateBuffer(const AudioBuffer& original, std::unique_ptr<AudioBuffer>& out);
 
     // Null device: mixes the next `milliseconds` of virtual time (frames are counted exactly,
     // 17 ms per frame gives 749 or 750 sample frames). Notifications are handed over

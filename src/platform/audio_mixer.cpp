@@ -113,8 +113,18 @@ uint32_t MixFramesOf(MixState& s, int32_t* acc, uint32_t count, const std::vecto
 // ---- AudioBuffer ----
 
 AudioBuffer::AudioBuffer(std::shared_ptr<MixerCore> core, const PcmFormat& format, uint32_t bytes)
-    : core_(std::move(core)), format_(format), data_(bytes, 0) {
+    : core_(std::move(core)), format_(format), data_(std::make_shared<std::vector<uint8_t>>(bytes, 0)) {
     step_ = (static_cast<uint64_t>(format.framesPerSecond) << 32) / kMixRate;
+}
+
+AudioBuffer::AudioBuffer(std::shared_ptr<MixerCore> core, const AudioBuffer& original) : core_(std::move(core)) {
+    // Waits for a lock of the original to end, so its bytes are complete.
+    std::lock_guard<std::mutex> lock(original.mutex_);
+    format_ = original.format_;
+    data_ = original.data_;
+    step_ = original.step_;
+    volume_ = original.volume_;
+    gain_ = original.gain_;
 }
 
 AudioBuffer::~AudioBuffer() { core_->Remove(this); }
@@ -135,7 +145,7 @@ bool AudioBuffer::Stop() {
 
 bool AudioBuffer::SetPosition(uint32_t byteOffset) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (byteOffset > data_.size()) return false;
+    if (byteOffset > data_->size()) return false;
     uint32_t frame = byteOffset / format_.blockAlign;
     if (frame >= FramesLocked()) frame = 0;
     position_ = static_cast<uint64_t>(frame) << 32;
@@ -172,11 +182,19 @@ int32_t AudioBuffer::GetVolume() const {
 bool AudioBuffer::Lock(uint32_t offset, uint32_t bytes, uint8_t** region) {
     if (region == nullptr || bytes == 0) return false;
     mutex_.lock();
-    if (static_cast<uint64_t>(offset) + bytes > data_.size()) {
+    if (static_cast<uint64_t>(offset) + bytes > data_->size()) {
         mutex_.unlock();
         return false;
     }
-    *region = data_.data() + offset;
+    if (data_.use_count() > 1) {
+        try {
+            data_ = std::make_shared<std::vector<uint8_t>>(*data_);
+        } catch (const std::bad_alloc&) {
+            mutex_.unlock();
+            return false;
+        }
+    }
+    *region = data_->data() + offset;
     return true;  // held until Unlock
 }
 
@@ -189,9 +207,9 @@ bool AudioBuffer::SetNotifications(std::vector<AudioNotification> notifications)
     std::lock_guard<std::mutex> lock(mutex_);
     if (playing_) return false;
     for (const AudioNotification& n : notifications)
-        if (n.offset >= data_.size() || !n.event) return false;
+        if (n.offset >= data_->size() || !n.event) return false;
     for (AudioNotification& n : notifications)
-        if (n.offset == 0) n.offset = static_cast<uint32_t>(data_.size());
+        if (n.offset == 0) n.offset = static_cast<uint32_t>(data_->size());
     std::stable_sort(notifications.begin(), notifications.end(),
                      [](const AudioNotification& a, const AudioNotification& b) { return a.offset < b.offset; });
     notifications_ = std::move(notifications);
@@ -240,7 +258,7 @@ void MixerCore::MarkAllLost() {
 
 uint32_t MixerCore::MixBufferLocked(AudioBuffer& b, int32_t* acc, uint32_t frames, bool stopAtNotification,
                                     std::vector<std::shared_ptr<Event>>& fired) {
-    MixState s{b.data_.data(), b.FramesLocked(), b.format_.blockAlign, b.position_, b.step_, b.gain_, b.looping_};
+    MixState s{b.data_->data(), b.FramesLocked(), b.format_.blockAlign, b.position_, b.step_, b.gain_, b.looping_};
     if (s.frames == 0) {
         b.playing_ = false;
         return 0;
@@ -302,6 +320,18 @@ int32_t AudioMixer::CreateBuffer(const PcmFormat& format, uint32_t bytes, std::u
     if (!FormatIsPlayable(format)) return kAudioErrBadFormat;
     try {
         out.reset(new AudioBuffer(core_, format, bytes));
+    } catch (const std::bad_alloc&) {
+        return kAudioErrOutOfMemory;
+    }
+    core_->Add(out.get());
+    return kAudioOk;
+}
+
+int32_t AudioMixer::DuplicateBuffer(const AudioBuffer& original, std::unique_ptr<AudioBuffer>& out) {
+    out.reset();
+    if (original.core_ != core_) return kAudioErrInvalidParam;
+    try {
+        out.reset(new AudioBuffer(core_, original));
     } catch (const std::bad_alloc&) {
         return kAudioErrOutOfMemory;
     }

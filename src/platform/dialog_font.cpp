@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/dialog_internal.h"
+#include "platform/font_config.h"
 #include "platform/text_language.h"
 
 namespace platform {
@@ -45,7 +46,7 @@ bool NeverStartsLine(const std::string& ch) {
 
 // The proportional sans-serif fontconfig prefers for a language other than Japanese.
 std::string LanguageFontFile(const std::string& language) {
-    if (!FcInit()) return {};
+    if (!FontConfigReady()) return {};
     const std::string name = "sans-serif:spacing=proportional:lang=" + language;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
     if (!pattern) return {};
@@ -65,7 +66,7 @@ std::string LanguageFontFile(const std::string& language) {
 }  // namespace
 
 std::string DialogFontFile(const char* face) {
-    if (!FcInit()) return {};
+    if (!FontConfigReady()) return {};
     std::string name = std::string(face ? face : "sans-serif") + ":lang=ja";
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
     if (!pattern) return {};

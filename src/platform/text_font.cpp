@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/font_config.h"
 #include "platform/renderer.h"
 #include "platform/text_language.h"
 
@@ -21,7 +22,7 @@ std::string FindTextFontFile() {
     if (!cached.empty() && cachedLanguage == language) return cached;
     cached.clear();
     cachedLanguage = language;
-    if (!FcInit()) return {};
+    if (!FontConfigReady()) return {};
     const std::string name = language.empty() ? "ＭＳ ゴシック:lang=ja" : "sans-serif:lang=" + language;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
     if (!pattern) return {};

@@ -58,14 +58,15 @@ bool LoadSoundEffects() {
     if (NoSE) return true;
     if (!effectDevice) return false;
 
-    // One wave per slot, each with its own copy of the bytes, dropped once the buffers hold them.
-    auto waves = std::make_unique<CWave[]>(kSoundSlotCount);
-    for (const EffectRow& row : effectTable) {
+    // One wave per effect, dropped once the buffers hold its sound. The effect's first slot holds
+    // the bytes; its other copies are voices sharing them.
+    auto waves = std::make_unique<CWave[]>(kSoundEffectCount);
+    for (int effect = 0; effect < kSoundEffectCount; ++effect) {
+        const EffectRow& row = effectTable[effect];
         std::unique_ptr<uint8_t[]> entry;
         uint32_t size = 0;
         if (ReadPackEntry(kSoundPackFile, row.name, entry, size) == 1) {
-            for (int slot = row.firstSlot; slot < row.firstSlot + row.copies; ++slot)
-                waves[slot].LoadFromMemory(entry.get(), size);
+            waves[effect].LoadFromMemory(entry.get(), size);
         } else {
             DebugLog(kMissingEffectText);
             char text[256];
@@ -76,14 +77,25 @@ bool LoadSoundEffects() {
 
     DebugLog("セカンダリDSバッファを初期化中...");
     for (int slot = 0; slot < kSoundSlotCount; ++slot) {
-        const CWave& wave = waves[slot];
-        uint32_t size = wave.GetDataSize();
-        platform::PcmFormat format;
-        wave.GetFormat(format);
+        const EffectRow& row = RowOfSlot(slot);
         std::unique_ptr<platform::AudioBuffer> buffer;
-        int32_t result = effectDevice->CreateBuffer(format, size, buffer);
+        int32_t result = platform::kAudioOk;
+        if (slot == row.firstSlot) {
+            const CWave& wave = waves[&row - effectTable];
+            uint32_t size = wave.GetDataSize();
+            platform::PcmFormat format;
+            wave.GetFormat(format);
+            result = effectDevice->CreateBuffer(format, size, buffer);
+            if (result == platform::kAudioOk) {
+                uint8_t* region = nullptr;
+                if (!buffer->Lock(0, size, &region)) return false;
+                wave.ReadData(region, size);
+                if (!buffer->Unlock()) return false;
+            }
+        } else {
+            result = effectDevice->DuplicateBuffer(*soundSlots[row.firstSlot], buffer);
+        }
         if (result != platform::kAudioOk) {
-            const EffectRow& row = RowOfSlot(slot);
             DebugLog(row.name);
             if (const char* name = sslib2::DirectSoundErrorName(result)) {
                 DebugLog(name);
@@ -91,10 +103,6 @@ bool LoadSoundEffects() {
             }
             return false;
         }
-        uint8_t* region = nullptr;
-        if (!buffer->Lock(0, size, &region)) return false;
-        wave.ReadData(region, size);
-        if (!buffer->Unlock()) return false;
         soundSlots[slot] = std::move(buffer);  // a reload lets the old buffer go only now
     }
     return true;

@@ -127,6 +127,44 @@ TEST(AudioMixer, OverlappingBuffersAddUpAndClip) {
     EXPECT_EQ(out[2], -32768);
 }
 
+TEST(AudioMixer, DuplicatesShareTheSoundButPlayAndChangeOnTheirOwn) {
+    auto mixer = AudioMixer::OpenNull();
+    auto original = MakeBuffer(*mixer, Pcm(2, 44100, 16), sound_test::IndexedFrames(100, 1));
+    ASSERT_TRUE(original->SetVolume(-600));
+    std::unique_ptr<AudioBuffer> copy;
+    ASSERT_EQ(mixer->DuplicateBuffer(*original, copy), platform::kAudioOk);
+    EXPECT_EQ(copy->size(), original->size());
+    EXPECT_EQ(copy->GetVolume(), -600);
+    EXPECT_EQ(mixer->BufferCount(), 2u);
+
+    // Writing into the duplicate leaves the original's sound alone, and the other way round.
+    ASSERT_TRUE(copy->SetVolume(0) && original->SetVolume(0));
+    uint8_t* region = nullptr;
+    ASSERT_TRUE(copy->Lock(0, 4, &region));
+    std::memset(region, 0, 4);
+    copy->Unlock();
+    ASSERT_TRUE(original->Lock(4, 4, &region));
+    std::memset(region, 0, 4);
+    original->Unlock();
+
+    ASSERT_TRUE(original->Play(false));
+    auto out = Render(*mixer, 100);
+    EXPECT_EQ(sound_test::IndexOfFrame(&out[0]), 1u);
+    EXPECT_EQ(out[2], 0);
+    EXPECT_EQ(sound_test::IndexOfFrame(&out[4]), 3u);
+    EXPECT_EQ(copy->GetStatus() & platform::kAudioStatusPlaying, 0u);
+
+    ASSERT_TRUE(copy->SetPosition(2 * 4) && copy->Play(false));
+    out = Render(*mixer, 3);
+    EXPECT_EQ(sound_test::IndexOfFrame(&out[0]), 3u);
+    EXPECT_EQ(original->GetStatus() & platform::kAudioStatusPlaying, 0u);
+
+    // A buffer of another mixer cannot be duplicated here.
+    auto other = AudioMixer::OpenNull();
+    EXPECT_EQ(other->DuplicateBuffer(*original, copy), platform::kAudioErrInvalidParam);
+    EXPECT_EQ(copy, nullptr);
+}
+
 TEST(AudioMixer, RefusesBadBuffers) {
     auto mixer = AudioMixer::OpenNull();
     std::unique_ptr<AudioBuffer> b;
