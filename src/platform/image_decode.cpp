@@ -1,6 +1,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
+#include <csetjmp>
 #include <cstring>
 
 #include "platform/renderer.h"
@@ -27,6 +29,7 @@ struct ImageHeader {
     SDL_Surface* (*load)(SDL_RWops*) = nullptr;  // the decoder of the format
     int64_t width = 0;
     int64_t height = 0;
+    bool plainPng = false;  // 8-bit RGB or RGBA, not interlaced, no transparent colour
 };
 
 bool ReadPngHeader(const uint8_t* p, size_t n, ImageHeader& header) {
@@ -35,14 +38,18 @@ bool ReadPngHeader(const uint8_t* p, size_t n, ImageHeader& header) {
     if (n < 24 || std::memcmp(p, kSignature, 8) != 0 || std::memcmp(p + 12, "IHDR", 4) != 0) return false;
     // Every chunk must lie within the data: the decoder trusts a chunk's length, and one claiming
     // gigabytes kept it inflating nothing for minutes.
+    bool transparentColour = false;
     for (size_t at = 8; at < n;) {
         if (n - at < 12) return false;
         const uint64_t length = static_cast<uint32_t>(BigEndian32(p + at));
         if (length > n - at - 12) return false;
         if (std::memcmp(p + at + 4, "IEND", 4) == 0) break;
+        if (std::memcmp(p + at + 4, "tRNS", 4) == 0) transparentColour = true;
         at += 12 + length;
     }
-    header = {IMG_LoadPNG_RW, BigEndian32(p + 16), BigEndian32(p + 20)};
+    // The walk above leaves a whole IHDR chunk in the data: depth, colour type and interlacing.
+    const bool plain = BigEndian32(p + 8) == 13 && p[24] == 8 && (p[25] == 2 || p[25] == 6) && p[28] == 0;
+    header = {IMG_LoadPNG_RW, BigEndian32(p + 16), BigEndian32(p + 20), plain && !transparentColour};
     return true;
 }
 
@@ -87,27 +94,66 @@ bool ReadJpegHeader(const uint8_t* p, size_t n, ImageHeader& header) {
     return false;
 }
 
+// libpng reports errors by a long jump; the jump lands in DecodePlainPngRows, which holds nothing
+// that needs destroying.
+struct PngSource {
+    const uint8_t* data;
+    size_t size;
+    size_t at;
+};
+
+void ReadPngBytes(png_structp png, png_bytep out, size_t count) {
+    PngSource* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (count > source->size - source->at) png_error(png, "truncated");
+    std::memcpy(out, source->data + source->at, count);
+    source->at += count;
+}
+
+[[noreturn]] void OnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnPngWarning(png_structp, png_const_charp) {}
+
+bool DecodePlainPngRows(png_structp png, png_infop info, uint32_t* pixels, uint32_t width, uint32_t height) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_info(png, info);
+    if (png_get_image_width(png, info) != width || png_get_image_height(png, info) != height) return false;
+    // Bytes B, G, R, A: ARGB words in the machine's order.
+    if (png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t{width} * 4) return false;
+    for (uint32_t y = 0; y < height; ++y)
+        png_read_row(png, reinterpret_cast<png_bytep>(pixels + size_t{y} * width), nullptr);
+    return true;
+}
+
+// Our own pictures' kind of PNG, decoded row by row straight into the picture: the general path
+// below makes a surface, converts it and copies it again, which costs a full-screen picture
+// twice its decoding time at start-up. Reads the same bits as the general path.
+bool DecodePlainPng(const uint8_t* data, size_t size, const ImageHeader& header, ImagePixels& out) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+    if (png == nullptr) return false;
+    png_infop info = png_create_info_struct(png);
+    PngSource source{data, size, 0};
+    bool decoded = false;
+    if (info != nullptr) {
+        png_set_read_fn(png, &source, ReadPngBytes);
+        out.width = static_cast<int>(header.width);
+        out.height = static_cast<int>(header.height);
+        out.argb.resize(static_cast<size_t>(header.width) * static_cast<size_t>(header.height));
+        decoded = DecodePlainPngRows(png, info, out.argb.data(), static_cast<uint32_t>(header.width),
+                                     static_cast<uint32_t>(header.height));
+    }
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    return decoded;
+}
+
 struct SurfaceFree {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
-}  // namespace
-
-bool DecodeImage(const void* data, size_t size, const uint32_t* colorKey, ImagePixels& out) {
-    out = ImagePixels{};
-    if (data == nullptr || size == 0 || size > INT32_MAX) return false;
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-
-    // The formats of our packs. Each goes straight to its own decoder: SDL_image's guessing would
-    // hand data that fails one format's test to any other format that claims it.
-    ImageHeader header;
-    if (!ReadPngHeader(bytes, size, header) && !ReadJpegHeader(bytes, size, header) &&
-        !ReadBmpHeader(bytes, size, header))
-        return false;
-    if (header.width < 1 || header.height < 1 || header.width > kMaxImageSide || header.height > kMaxImageSide)
-        return false;
-
+// Any other picture: SDL_image's decoder of the format, then a conversion to ARGB.
+bool DecodeThroughSurface(const void* data, size_t size, const ImageHeader& header, ImagePixels& out) {
     SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (source == nullptr) return false;
     SurfacePtr decoded(header.load(source));
@@ -126,6 +172,31 @@ bool DecodeImage(const void* data, size_t size, const uint32_t* colorKey, ImageP
         std::memcpy(&out.argb[static_cast<size_t>(y) * argb->w], row, static_cast<size_t>(argb->w) * 4);
     }
     SDL_UnlockSurface(argb.get());
+    return true;
+}
+
+}  // namespace
+
+bool DecodeImage(const void* data, size_t size, const uint32_t* colorKey, ImagePixels& out) {
+    out = ImagePixels{};
+    if (data == nullptr || size == 0 || size > INT32_MAX) return false;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+
+    // The formats of our packs. Each goes straight to its own decoder: SDL_image's guessing would
+    // hand data that fails one format's test to any other format that claims it.
+    ImageHeader header;
+    if (!ReadPngHeader(bytes, size, header) && !ReadJpegHeader(bytes, size, header) &&
+        !ReadBmpHeader(bytes, size, header))
+        return false;
+    if (header.width < 1 || header.height < 1 || header.width > kMaxImageSide || header.height > kMaxImageSide)
+        return false;
+
+    const bool decoded = header.plainPng ? DecodePlainPng(bytes, size, header, out)
+                                         : DecodeThroughSurface(data, size, header, out);
+    if (!decoded) {
+        out = ImagePixels{};
+        return false;
+    }
 
     if (colorKey != nullptr)
         for (uint32_t& pixel : out.argb)
