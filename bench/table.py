@@ -146,10 +146,10 @@ def peak_memory_mb(build, env, frames, whole_game=False):
     return usage.ru_maxrss / 1024
 
 
-def process_start_ups(build, env, runs=10):
+def process_start_ups(build, env, runs=21):
     """Whole processes, wall time, medians of `runs` interleaved runs: the headless game running
-    its first frame (the launcher switched off, as it waits for the player) and the minimal SDL
-    program (a window, the same fonts, one present). None where one cannot run."""
+    its first frame (the launcher switched off, as it waits for the player; windowed) and the
+    minimal SDL program (a window, the same fonts, one present). None where one cannot run."""
     game = os.path.join(build, "kestovar-headless")
     minimal = os.path.join(build, "kestovar-minimal-start")
     if not (os.path.exists(game) and os.path.exists(minimal)):
@@ -160,8 +160,11 @@ def process_start_ups(build, env, runs=10):
             if name.startswith("kvdata0") and name.endswith((".dat", ".m", ".mx")):
                 os.symlink(os.path.join(build, name), os.path.join(folder, name))
         registry = os.path.join(folder, "registry.sqlite3")
-        subprocess.run([os.path.join(build, "kestovar-reg"), "--registry", registry, "set", "noOpeningDialog",
-                        "REG_DWORD", "1"], env=env, stdout=subprocess.DEVNULL, check=False)
+        # In a window of the game's own size, as the baseline opens one (full screen would be the
+        # dummy driver's 1024 x 768 desktop).
+        for name in ("noOpeningDialog", "bWindowed"):
+            subprocess.run([os.path.join(build, "kestovar-reg"), "--registry", registry, "set", name, "REG_DWORD", "1"],
+                           env=env, stdout=subprocess.DEVNULL, check=False)
         commands = {"game": [game, "--dir", folder, "--frames", "1", "--registry", registry],
                     "minimal": [minimal]}
         times = {key: [] for key in commands}
