@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
@@ -101,8 +102,11 @@ RegistryValue ReadValueColumns(sqlite3_stmt* statement, int typeColumn, int data
 
 struct RegistryStore::Connection {
     sqlite3* db = nullptr;
+    // Settings are read a value at a time, a score of them at start-up: the query is compiled once.
+    Statement query;
     explicit Connection(sqlite3* handle) : db(handle) {}
     ~Connection() {
+        query.reset();
         if (db != nullptr) sqlite3_close_v2(db);
     }
     Connection(const Connection&) = delete;
@@ -204,12 +208,18 @@ std::unique_ptr<RegistryStore> RegistryStore::OpenKey(const std::string& databas
 
 std::optional<RegistryValue> RegistryStore::Query(std::string_view name) const {
     if (!connection_) return std::nullopt;
-    Statement statement =
-        connection_->Prepare("SELECT type, data FROM registry_values WHERE key_path = ?1 AND name = ?2");
+    Statement& statement = connection_->query;
+    if (!statement)
+        statement = connection_->Prepare("SELECT type, data FROM registry_values WHERE key_path = ?1 AND name = ?2");
     if (!statement || !BindText(statement.get(), 1, keyPath_) || !BindText(statement.get(), 2, name)) {
         Fail(connection_->Error("cannot read the registry"));
         return std::nullopt;
     }
+    // Reset on every way out: a statement left stepping would hold the database's read lock.
+    struct Reset {
+        sqlite3_stmt* statement;
+        ~Reset() { sqlite3_reset(statement); }
+    } reset{statement.get()};
     int rc = sqlite3_step(statement.get());
     if (rc == SQLITE_ROW) return ReadValueColumns(statement.get(), 0, 1);
     if (rc != SQLITE_DONE) Fail(connection_->Error("cannot read the registry"));
@@ -219,6 +229,10 @@ std::optional<RegistryValue> RegistryStore::Query(std::string_view name) const {
 
 bool RegistryStore::Set(std::string_view name, uint32_t type, std::span<const uint8_t> data) {
     if (!connection_) return false;
+    // Storing what is stored already writes nothing: no journal, no waiting for the disk.
+    if (std::optional<RegistryValue> stored = Query(name);
+        stored && stored->type == type && std::ranges::equal(stored->data, data))
+        return true;
     Statement statement = connection_->Prepare(
         "INSERT INTO registry_values (key_path, name, type, data) VALUES (?1, ?2, ?3, ?4)"
         " ON CONFLICT (key_path, name) DO UPDATE SET type = excluded.type, data = excluded.data");

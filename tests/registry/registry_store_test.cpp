@@ -259,3 +259,26 @@ TEST_F(TempRegistry, BrieflyLockedDatabaseIsWaitedFor) {
     ASSERT_NE(key, nullptr) << platform::RegistryLastError();
     EXPECT_TRUE(key->Set("a", platform::kRegSz, Text("new")));
 }
+
+// The game stores its program path at every start: a value that already holds what is stored
+// takes no write, so another program writing meanwhile neither delays nor fails it.
+TEST_F(TempRegistry, StoringWhatIsStoredWritesNothing) {
+    Put("path", platform::kRegSz, Text("/usr/games/kestovar"));
+    platform::SetRegistryBusyTimeout(50);
+    auto key = Key();
+    ASSERT_NE(key, nullptr);
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    EXPECT_TRUE(key->Set("path", platform::kRegSz, Text("/usr/games/kestovar")));
+    EXPECT_TRUE(key->Set("PATH", platform::kRegSz, Text("/usr/games/kestovar")));
+    // Another text, or the same bytes as another type, must be written, and waits for the lock.
+    EXPECT_FALSE(key->Set("path", platform::kRegSz, Text("/opt/kestovar")));
+    EXPECT_FALSE(key->Set("path", platform::kRegExpandSz, Text("/usr/games/kestovar")));
+
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    EXPECT_TRUE(key->Set("path", platform::kRegSz, Text("/opt/kestovar")));
+    EXPECT_EQ(key->Query("path")->data, Text("/opt/kestovar"));
+}
