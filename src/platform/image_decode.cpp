@@ -1,8 +1,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
+#include <dlfcn.h>
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/renderer.h"
@@ -24,9 +26,11 @@ int32_t LittleEndian32(const uint8_t* p) {
 }
 uint16_t LittleEndian16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
+enum class ImageFormat { Png, Jpeg, Bmp };
+
 // The format of an image file and the size its header declares, read before any decoder runs.
 struct ImageHeader {
-    SDL_Surface* (*load)(SDL_RWops*) = nullptr;  // the decoder of the format
+    ImageFormat format = ImageFormat::Png;
     int64_t width = 0;
     int64_t height = 0;
     bool plainPng = false;  // 8-bit RGB or RGBA, not interlaced, no transparent colour
@@ -49,7 +53,7 @@ bool ReadPngHeader(const uint8_t* p, size_t n, ImageHeader& header) {
     }
     // The walk above leaves a whole IHDR chunk in the data: depth, colour type and interlacing.
     const bool plain = BigEndian32(p + 8) == 13 && p[24] == 8 && (p[25] == 2 || p[25] == 6) && p[28] == 0;
-    header = {IMG_LoadPNG_RW, BigEndian32(p + 16), BigEndian32(p + 20), plain && !transparentColour};
+    header = {ImageFormat::Png, BigEndian32(p + 16), BigEndian32(p + 20), plain && !transparentColour};
     return true;
 }
 
@@ -57,10 +61,10 @@ bool ReadBmpHeader(const uint8_t* p, size_t n, ImageHeader& header) {
     if (n < 26 || p[0] != 'B' || p[1] != 'M') return false;
     const int32_t infoSize = LittleEndian32(p + 14);
     if (infoSize == 12) {
-        header = {IMG_LoadBMP_RW, LittleEndian16(p + 18), LittleEndian16(p + 20)};
+        header = {ImageFormat::Bmp, LittleEndian16(p + 18), LittleEndian16(p + 20)};
     } else {
         const int64_t height = LittleEndian32(p + 22);  // negative: rows stored top-down
-        header = {IMG_LoadBMP_RW, LittleEndian32(p + 18), height < 0 ? -height : height};
+        header = {ImageFormat::Bmp, LittleEndian32(p + 18), height < 0 ? -height : height};
     }
     return true;
 }
@@ -83,7 +87,7 @@ bool ReadJpegHeader(const uint8_t* p, size_t n, ImageHeader& header) {
         const bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (startOfFrame) {
             if (i + 7 > n) return false;
-            header = {IMG_LoadJPG_RW, BigEndian16(p + i + 5), BigEndian16(p + i + 3)};
+            header = {ImageFormat::Jpeg, BigEndian16(p + i + 5), BigEndian16(p + i + 3)};
             return true;
         }
         if (i + 2 > n) return false;
@@ -152,11 +156,45 @@ struct SurfaceFree {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
-// Any other picture: SDL_image's decoder of the format, then a conversion to ARGB.
+// SDL_image reads JPEG and the kinds of PNG our pictures never are. It is opened when first
+// needed: linked, it and the libraries it brings (TIFF, WebP, JPEG ...) cost every start-up
+// a twentieth of its time.
+struct ImageLibrary {
+    SDL_Surface* (*loadPng)(SDL_RWops*) = nullptr;
+    SDL_Surface* (*loadJpeg)(SDL_RWops*) = nullptr;
+};
+
+const ImageLibrary& TheImageLibrary() {
+    static const ImageLibrary library = [] {
+        ImageLibrary found;
+        // Kept open for the rest of the run, as a linked library would be.
+        void* handle = dlopen("libSDL2_image-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (handle != nullptr) {
+            found.loadPng = reinterpret_cast<SDL_Surface* (*)(SDL_RWops*)>(dlsym(handle, "IMG_LoadPNG_RW"));
+            found.loadJpeg = reinterpret_cast<SDL_Surface* (*)(SDL_RWops*)>(dlsym(handle, "IMG_LoadJPG_RW"));
+        }
+        if (!found.loadPng || !found.loadJpeg)
+            std::fprintf(stderr, "kestovar: SDL_image (libSDL2_image-2.0.so.0) is missing: JPEG pictures and "
+                                 "some PNG pictures cannot be read\n");
+        return found;
+    }();
+    return library;
+}
+
+SDL_Surface* LoadSurface(ImageFormat format, SDL_RWops* source) {
+    switch (format) {
+    case ImageFormat::Bmp: return SDL_LoadBMP_RW(source, 0);  // what SDL_image's BMP reader calls
+    case ImageFormat::Png: return TheImageLibrary().loadPng ? TheImageLibrary().loadPng(source) : nullptr;
+    case ImageFormat::Jpeg: return TheImageLibrary().loadJpeg ? TheImageLibrary().loadJpeg(source) : nullptr;
+    }
+    return nullptr;
+}
+
+// Any other picture: the format's decoder, then a conversion to ARGB.
 bool DecodeThroughSurface(const void* data, size_t size, const ImageHeader& header, ImagePixels& out) {
     SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (source == nullptr) return false;
-    SurfacePtr decoded(header.load(source));
+    SurfacePtr decoded(LoadSurface(header.format, source));
     SDL_RWclose(source);
     if (!decoded || decoded->w != header.width || decoded->h != header.height) return false;
     SurfacePtr argb(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));

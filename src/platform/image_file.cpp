@@ -1,7 +1,7 @@
 #include "platform/image_file.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
 #include <cstring>
 #include <vector>
@@ -24,18 +24,25 @@ bool EndsWith(const std::string& s, const char* suffix) {
 
 bool SaveImageFile(const ImagePixels& image, const std::string& path) {
     if (image.width <= 0 || image.height <= 0) return false;
+    if (image.argb.size() < static_cast<size_t>(image.width) * static_cast<size_t>(image.height)) return false;
+    if (EndsWith(path, ".png")) {
+        // ARGB words in the machine's order are the bytes B, G, R, A.
+        png_image png{};
+        png.version = PNG_IMAGE_VERSION;
+        png.width = static_cast<png_uint_32>(image.width);
+        png.height = static_cast<png_uint_32>(image.height);
+        png.format = PNG_FORMAT_BGRA;
+        const bool ok = png_image_write_to_file(&png, path.c_str(), 0, image.argb.data(), image.width * 4, nullptr) != 0;
+        png_image_free(&png);
+        return ok;
+    }
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(image.argb.data()), image.width, image.height, 32,
                                            image.width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return false;
-    bool ok;
-    if (EndsWith(path, ".png")) {
-        ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    } else {
-        SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0);
-        ok = rgb && SDL_SaveBMP(rgb, path.c_str()) == 0;
-        if (rgb) SDL_FreeSurface(rgb);
-    }
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0);
+    const bool ok = rgb && SDL_SaveBMP(rgb, path.c_str()) == 0;
+    if (rgb) SDL_FreeSurface(rgb);
     SDL_FreeSurface(surface);
     return ok;
 }

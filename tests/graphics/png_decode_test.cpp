@@ -104,3 +104,35 @@ TEST(DecodeImage, EveryKindOfPngReadsAsSdlImageReadsIt) {
         EXPECT_EQ(out.argb, expected);
     }
 }
+
+// JPEG goes to SDL_image, which the game opens only when such a picture comes.
+TEST(DecodeImage, JpegIsReadBySdlImageOpenedWhenNeeded) {
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 16, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(picture, nullptr);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+            static_cast<uint32_t*>(picture->pixels)[y * picture->pitch / 4 + x] =
+                0xFF000000u | (x * 16) << 16 | (y * 32) << 8 | 0x40;
+    std::vector<uint8_t> file(4096);
+    SDL_RWops* sink = SDL_RWFromMem(file.data(), static_cast<int>(file.size()));
+    ASSERT_EQ(IMG_SaveJPG_RW(picture, sink, 0, 90), 0);
+    file.resize(static_cast<size_t>(SDL_RWtell(sink)));
+    SDL_RWclose(sink);
+    SDL_FreeSurface(picture);
+
+    SDL_RWops* source = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
+    SDL_Surface* decoded = IMG_LoadJPG_RW(source);
+    SDL_RWclose(source);
+    ASSERT_NE(decoded, nullptr);
+    SDL_Surface* reference = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(decoded);
+    ASSERT_NE(reference, nullptr);
+    platform::ImagePixels out;
+    ASSERT_TRUE(platform::DecodeImage(file.data(), file.size(), nullptr, out));
+    ASSERT_EQ(out.width, 16);
+    ASSERT_EQ(out.height, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+            ASSERT_EQ(out.argb[y * 16 + x], static_cast<const uint32_t*>(reference->pixels)[y * reference->pitch / 4 + x]);
+    SDL_FreeSurface(reference);
+}

@@ -16,7 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import installed  # noqa: E402
 
 RUNTIME_LIBRARIES = ("libsdl2-2.0-0", "libsdl2-image-2.0-0", "libsdl2-ttf-2.0-0", "libvorbisfile3",
-                     "libsqlite3-0", "libfontconfig1")
+                     "libsqlite3-0", "libfontconfig1", "libpng16-16")
 
 
 def main():
