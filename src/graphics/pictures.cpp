@@ -53,17 +53,34 @@ int32_t LoadPicture(PictureId id) {
         return -1;
     }
 
-    platform::ImagePixels image;
-    if (!platform::DecodeImage(data.get(), size, prefix->keyed ? &prefix->key : nullptr, image)) {
+    // Decoded straight into the texture where the renderer has its pixels in memory.
+    const uint32_t* key = prefix->keyed ? &prefix->key : nullptr;
+    int width = 0, height = 0;
+    bool filled = false, decoded = false;
+    platform::RenderResult failure = platform::RenderResult::InvalidCall;
+    if (platform::ReadImageSize(data.get(), size, width, height) && pDevice) {
+        pictureTexture[id] = pDevice->CreateTexture(
+            width, height,
+            [&](uint32_t* pixels, int pitch) {
+                filled = true;
+                return decoded = platform::DecodeImageInto(data.get(), size, key, pixels, pitch);
+            },
+            &failure);
+    }
+    // No texture to decode into: the data alone tells whether the picture was readable.
+    if (!filled) {
+        platform::ImagePixels image;
+        decoded = platform::DecodeImage(data.get(), size, key, image);
+    }
+    if (!decoded) {
+        pictureTexture[id].reset();
         LogWithName("以下のピクチャデータの取得に失敗しました：", name);
         return kD3DXERR_INVALIDDATA;
     }
     data.reset();
-    pictureWidth[id] = static_cast<int16_t>(image.width);
-    pictureHeight[id] = static_cast<int16_t>(image.height);
+    pictureWidth[id] = static_cast<int16_t>(width);
+    pictureHeight[id] = static_cast<int16_t>(height);
 
-    platform::RenderResult failure = platform::RenderResult::InvalidCall;
-    if (pDevice) pictureTexture[id] = pDevice->CreateTexture(image, &failure);
     if (!pictureTexture[id]) {
         LogWithName("以下のピクチャデータの作成に失敗しました：", name);
         return RenderResultCode(failure);

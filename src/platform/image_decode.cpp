@@ -116,7 +116,8 @@ void ReadPngBytes(png_structp png, png_bytep out, size_t count) {
 [[noreturn]] void OnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void OnPngWarning(png_structp, png_const_charp) {}
 
-bool DecodePlainPngRows(png_structp png, png_infop info, uint32_t* pixels, uint32_t width, uint32_t height) {
+bool DecodePlainPngRows(png_structp png, png_infop info, uint32_t* pixels, size_t pitch, uint32_t width,
+                        uint32_t height) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_info(png, info);
     if (png_get_image_width(png, info) != width || png_get_image_height(png, info) != height) return false;
@@ -126,14 +127,14 @@ bool DecodePlainPngRows(png_structp png, png_infop info, uint32_t* pixels, uint3
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != size_t{width} * 4) return false;
     for (uint32_t y = 0; y < height; ++y)
-        png_read_row(png, reinterpret_cast<png_bytep>(pixels + size_t{y} * width), nullptr);
+        png_read_row(png, reinterpret_cast<png_bytep>(pixels + y * pitch), nullptr);
     return true;
 }
 
 // Our own pictures' kind of PNG, decoded row by row straight into the picture: the general path
 // below makes a surface, converts it and copies it again, which costs a full-screen picture
 // twice its decoding time at start-up. Reads the same bits as the general path.
-bool DecodePlainPng(const uint8_t* data, size_t size, const ImageHeader& header, ImagePixels& out) {
+bool DecodePlainPng(const uint8_t* data, size_t size, const ImageHeader& header, uint32_t* pixels, int pitch) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
@@ -141,10 +142,7 @@ bool DecodePlainPng(const uint8_t* data, size_t size, const ImageHeader& header,
     bool decoded = false;
     if (info != nullptr) {
         png_set_read_fn(png, &source, ReadPngBytes);
-        out.width = static_cast<int>(header.width);
-        out.height = static_cast<int>(header.height);
-        out.argb.resize(static_cast<size_t>(header.width) * static_cast<size_t>(header.height));
-        decoded = DecodePlainPngRows(png, info, out.argb.data(), static_cast<uint32_t>(header.width),
+        decoded = DecodePlainPngRows(png, info, pixels, static_cast<size_t>(pitch), static_cast<uint32_t>(header.width),
                                      static_cast<uint32_t>(header.height));
     }
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
@@ -191,7 +189,7 @@ SDL_Surface* LoadSurface(ImageFormat format, SDL_RWops* source) {
 }
 
 // Any other picture: the format's decoder, then a conversion to ARGB.
-bool DecodeThroughSurface(const void* data, size_t size, const ImageHeader& header, ImagePixels& out) {
+bool DecodeThroughSurface(const void* data, size_t size, const ImageHeader& header, uint32_t* pixels, int pitch) {
     SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (source == nullptr) return false;
     SurfacePtr decoded(LoadSurface(header.format, source));
@@ -202,43 +200,61 @@ bool DecodeThroughSurface(const void* data, size_t size, const ImageHeader& head
     decoded.reset();
 
     if (SDL_LockSurface(argb.get()) != 0) return false;
-    out.width = argb->w;
-    out.height = argb->h;
-    out.argb.resize(static_cast<size_t>(argb->w) * argb->h);
     for (int y = 0; y < argb->h; ++y) {
         const uint8_t* row = static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch;
-        std::memcpy(&out.argb[static_cast<size_t>(y) * argb->w], row, static_cast<size_t>(argb->w) * 4);
+        std::memcpy(pixels + static_cast<size_t>(y) * pitch, row, static_cast<size_t>(argb->w) * 4);
     }
     SDL_UnlockSurface(argb.get());
     return true;
 }
 
-}  // namespace
-
-bool DecodeImage(const void* data, size_t size, const uint32_t* colorKey, ImagePixels& out) {
-    out = ImagePixels{};
+// The file's format and declared size, within what any picture of the game can be.
+bool ReadHeader(const void* data, size_t size, ImageHeader& header) {
     if (data == nullptr || size == 0 || size > INT32_MAX) return false;
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
-
     // The formats of our packs. Each goes straight to its own decoder: SDL_image's guessing would
     // hand data that fails one format's test to any other format that claims it.
-    ImageHeader header;
     if (!ReadPngHeader(bytes, size, header) && !ReadJpegHeader(bytes, size, header) &&
         !ReadBmpHeader(bytes, size, header))
         return false;
-    if (header.width < 1 || header.height < 1 || header.width > kMaxImageSide || header.height > kMaxImageSide)
-        return false;
+    return header.width >= 1 && header.height >= 1 && header.width <= kMaxImageSide && header.height <= kMaxImageSide;
+}
 
-    const bool decoded = header.plainPng ? DecodePlainPng(bytes, size, header, out)
-                                         : DecodeThroughSurface(data, size, header, out);
-    if (!decoded) {
+}  // namespace
+
+bool ReadImageSize(const void* data, size_t size, int& width, int& height) {
+    ImageHeader header;
+    if (!ReadHeader(data, size, header)) return false;
+    width = static_cast<int>(header.width);
+    height = static_cast<int>(header.height);
+    return true;
+}
+
+bool DecodeImageInto(const void* data, size_t size, const uint32_t* colorKey, uint32_t* pixels, int pitch) {
+    ImageHeader header;
+    if (pixels == nullptr || !ReadHeader(data, size, header) || pitch < header.width) return false;
+    const bool decoded = header.plainPng
+                             ? DecodePlainPng(static_cast<const uint8_t*>(data), size, header, pixels, pitch)
+                             : DecodeThroughSurface(data, size, header, pixels, pitch);
+    if (!decoded) return false;
+    if (colorKey != nullptr)
+        for (int64_t y = 0; y < header.height; ++y)
+            for (uint32_t* pixel = pixels + y * pitch; pixel != pixels + y * pitch + header.width; ++pixel)
+                if (*pixel == *colorKey) *pixel = 0;
+    return true;
+}
+
+bool DecodeImage(const void* data, size_t size, const uint32_t* colorKey, ImagePixels& out) {
+    out = ImagePixels{};
+    int width = 0, height = 0;
+    if (!ReadImageSize(data, size, width, height)) return false;
+    out.argb.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    if (!DecodeImageInto(data, size, colorKey, out.argb.data(), width)) {
         out = ImagePixels{};
         return false;
     }
-
-    if (colorKey != nullptr)
-        for (uint32_t& pixel : out.argb)
-            if (pixel == *colorKey) pixel = 0;
+    out.width = width;
+    out.height = height;
     return true;
 }
 

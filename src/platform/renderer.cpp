@@ -151,35 +151,68 @@ std::unique_ptr<Texture> Renderer::CreateTexture(const ImagePixels& image, Rende
         if (failure) *failure = RenderResult::InvalidCall;
         return nullptr;
     }
+    return CreateTexture(
+        image.width, image.height,
+        [&image](uint32_t* pixels, int pitch) {
+            for (int y = 0; y < image.height; ++y)
+                std::memcpy(pixels + static_cast<size_t>(y) * pitch, image.argb.data() + static_cast<size_t>(y) * image.width,
+                            static_cast<size_t>(image.width) * 4);
+            return true;
+        },
+        failure);
+}
+
+std::unique_ptr<Texture> Renderer::CreateTexture(int width, int height, const std::function<bool(uint32_t*, int)>& fill,
+                                                 RenderResult* failure) {
+    if (width <= 0 || height <= 0) {
+        if (failure) *failure = RenderResult::InvalidCall;
+        return nullptr;
+    }
     // In memory a streaming texture lends its pixels: the software renderer keeps them in one
-    // place for the texture's life, so the sprite batch's blitter reads them there.
+    // place for the texture's life, so they are filled there and the sprite batch's blitter
+    // reads them there.
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                       canvas_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, image.width,
-                                       image.height);
+                                       canvas_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width, height);
     if (!t) {
         if (failure) *failure = RenderResult::OutOfVideoMemory;
         return nullptr;
     }
-    SDL_UpdateTexture(t, nullptr, image.argb.data(), image.width * 4);
+    std::unique_ptr<Texture> texture(new Texture(t, width, height));
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    std::unique_ptr<Texture> texture(new Texture(t, image.width, image.height));
-    void* pixels = nullptr;
+    const uint32_t* pixels = nullptr;
     int pitch = 0;
-    if (canvas_ && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+    std::vector<uint32_t> staging;
+    void* locked = nullptr;
+    int lockedPitch = 0;
+    if (canvas_ && SDL_LockTexture(t, nullptr, &locked, &lockedPitch) == 0 && lockedPitch % 4 == 0) {
+        const bool filled = fill(static_cast<uint32_t*>(locked), lockedPitch / 4);
         SDL_UnlockTexture(t);
-        if (pitch % 4 == 0) {
-            texture->pixels_ = static_cast<const uint32_t*>(pixels);
-            texture->pitch_ = pitch / 4;
+        if (!filled) {
+            if (failure) *failure = RenderResult::InvalidCall;
+            return nullptr;
         }
+        pixels = static_cast<const uint32_t*>(locked);
+        pitch = lockedPitch / 4;
+        texture->pixels_ = pixels;
+        texture->pitch_ = pitch;
+    } else {
+        staging.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        if (!fill(staging.data(), width)) {
+            if (failure) *failure = RenderResult::InvalidCall;
+            return nullptr;
+        }
+        SDL_UpdateTexture(t, nullptr, staging.data(), width * 4);
+        pixels = staging.data();
+        pitch = width;
     }
     // One look at each row's ends (and at the whole row while every pixel so far was opaque):
     // loading pays for this.
     constexpr int kClearRowsBetweenBands = 16;
     bool opaque = true;
-    const int w = image.width;
+    const int w = width;
     int count = 0, clearSince = 0;
-    for (int y = 0; y < image.height; ++y) {
-        const uint32_t* row = image.argb.data() + static_cast<size_t>(y) * w;
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* row = pixels + static_cast<size_t>(y) * pitch;
         if (opaque) opaque = std::all_of(row, row + w, [](uint32_t p) { return p >= 0xFF000000u; });
         int first = 0;
         while (first < w && row[first] < 0x01000000u) ++first;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +100,11 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     std::unique_ptr<Texture> CreateTexture(const ImagePixels& image, RenderResult* failure);
+    // A texture whose pixels `fill` writes: width x height ARGB words, rows `pitch` words apart.
+    // In memory it writes straight into the texture, so a picture is decoded without a copy
+    // between. Null when the texture cannot be made or `fill` returns false.
+    std::unique_ptr<Texture> CreateTexture(int width, int height, const std::function<bool(uint32_t*, int)>& fill,
+                                           RenderResult* failure);
 
     void BeginScene();
     void Clear(uint32_t argb);
@@ -225,5 +231,10 @@ private:
 // Decodes PNG, JPEG, BMP, TGA... from memory. Pixels exactly equal to `colorKey` (when given)
 // become 0x00000000. False when the data is not an image we can read.
 bool DecodeImage(const void* data, size_t size, const uint32_t* colorKey, ImagePixels& out);
+// The same in two steps, for decoding into memory of the caller's: the size the file declares
+// (false when it is not an image of ours or is too large), then the pixels, rows `pitch` words
+// apart.
+bool ReadImageSize(const void* data, size_t size, int& width, int& height);
+bool DecodeImageInto(const void* data, size_t size, const uint32_t* colorKey, uint32_t* pixels, int pitch);
 
 }  // namespace platform
