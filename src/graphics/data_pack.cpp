@@ -68,6 +68,54 @@ void Unscramble(uint8_t* data, uint32_t size) {
 
 }  // namespace
 
+namespace {
+
+// The directory read in blocks and walked in memory: a picture set reads a hundred entries, and
+// reading each directory entry field by field through the stream cost more than the pictures'
+// own bytes. Finds what the field-by-field walk found: the first entry of that name before any
+// entry that the file cuts short.
+class DirectoryReader {
+public:
+    explicit DirectoryReader(std::FILE* file) : file_(file) {}
+
+    bool Next(DirectoryEntry& entry) {
+        std::memset(entry.name, 0, sizeof entry.name);
+        if (!Have(1)) return false;
+        entry.nameLength = buffer_[at_];
+        if (!Have(1 + size_t{entry.nameLength} + 8)) return false;
+        std::memcpy(entry.name, &buffer_[at_ + 1], entry.nameLength);
+        const uint8_t* numbers = &buffer_[at_ + 1 + entry.nameLength];
+        entry.size = numbers[0] | numbers[1] << 8 | numbers[2] << 16 | static_cast<uint32_t>(numbers[3]) << 24;
+        entry.offset = numbers[4] | numbers[5] << 8 | numbers[6] << 16 | static_cast<uint32_t>(numbers[7]) << 24;
+        at_ += 1 + size_t{entry.nameLength} + 8;
+        return true;
+    }
+
+private:
+    // At least `bytes` unread bytes in the buffer, reading more of the file when needed.
+    bool Have(size_t bytes) {
+        while (buffer_.size() - at_ < bytes) {
+            if (ended_) return false;
+            const size_t kept = buffer_.size() - at_;
+            std::memmove(buffer_.data(), buffer_.data() + at_, kept);
+            buffer_.resize(kept + kBlock);
+            at_ = 0;
+            const size_t got = std::fread(buffer_.data() + kept, 1, kBlock, file_);
+            buffer_.resize(kept + got);
+            if (got < kBlock) ended_ = true;
+        }
+        return true;
+    }
+
+    static constexpr size_t kBlock = 8192;
+    std::FILE* file_;
+    std::vector<uint8_t> buffer_;
+    size_t at_ = 0;
+    bool ended_ = false;
+};
+
+}  // namespace
+
 int ReadPackEntry(const char* path, const char* name, std::unique_ptr<uint8_t[]>& data, uint32_t& size) {
     data.reset();
     size = 0;
@@ -79,10 +127,11 @@ int ReadPackEntry(const char* path, const char* name, std::unique_ptr<uint8_t[]>
     if (!file) return 0;
 
     // A huge count costs nothing: the scan ends at the first short read.
+    DirectoryReader directory(file.get());
     DirectoryEntry entry;
     bool found = false;
     for (uint32_t i = 0; i < count && !found; ++i) {
-        if (!ReadDirectoryEntry(file.get(), entry)) return 0;
+        if (!directory.Next(entry)) return 0;
         found = std::strcmp(entry.name, name) == 0;
     }
     if (!found) return 0;

@@ -69,6 +69,20 @@ TEST(ReadPackEntry, MatchesWholeNamesOnlyAndTakesTheFirstOfDuplicates) {
     EXPECT_EQ(Lookup(dir, pack, ""), "<fail>");
 }
 
+// The directory is read in blocks: entries that straddle one block's end are found whole.
+TEST(ReadPackEntry, FindsEveryEntryOfADirectoryLongerThanOneRead) {
+    TempDir dir;
+    std::vector<PackEntry> entries;
+    for (int i = 0; i < 150; ++i) {
+        std::string name(100 + i, 'N');
+        name += std::to_string(i);
+        entries.push_back({name, Bytes("entry " + std::to_string(i))});
+    }
+    const std::vector<uint8_t> pack = MakePack(entries);
+    for (int i = 0; i < 150; ++i)
+        ASSERT_EQ(Lookup(dir, pack, entries[i].name.c_str()), "entry " + std::to_string(i)) << i;
+}
+
 TEST(ReadPackEntry, RefusesDamagedHeaders) {
     TempDir dir;
     const std::vector<uint8_t> good = MakePack({{"PIC_A", Bytes("data")}});
