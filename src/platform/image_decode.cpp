@@ -119,6 +119,9 @@ void OnPngWarning(png_structp, png_const_charp) {}
 bool DecodePlainPngRows(png_structp png, png_infop info, uint32_t* pixels, size_t pitch, uint32_t width,
                         uint32_t height) {
     if (setjmp(png_jmpbuf(png))) return false;
+    // Each chunk's CRC already guards the compressed bytes; zlib's own sum over the inflated
+    // ones costs a quarter of the inflating (browsers skip it the same way).
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_read_info(png, info);
     if (png_get_image_width(png, info) != width || png_get_image_height(png, info) != height) return false;
     // Bytes B, G, R, A: ARGB words in the machine's order.
