@@ -1,5 +1,4 @@
 #include <SDL.h>
-#include <SDL_image.h>
 #include <dlfcn.h>
 #include <png.h>
 
@@ -136,7 +135,7 @@ bool DecodePlainPngRows(png_structp png, png_infop info, uint32_t* pixels, size_
 
 // Our own pictures' kind of PNG, decoded row by row straight into the picture: the general path
 // below makes a surface, converts it and copies it again, which costs a full-screen picture
-// twice its decoding time at start-up. Reads the same bits as the general path.
+// twice its decoding time at start-up. Reads the same pixels as the general path.
 bool DecodePlainPng(const uint8_t* data, size_t size, const ImageHeader& header, uint32_t* pixels, int pitch) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
     if (png == nullptr) return false;
