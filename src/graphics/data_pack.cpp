@@ -97,7 +97,7 @@ private:
         while (buffer_.size() - at_ < bytes) {
             if (ended_) return false;
             const size_t kept = buffer_.size() - at_;
-            std::memmove(buffer_.data(), buffer_.data() + at_, kept);
+            if (kept > 0) std::memmove(buffer_.data(), buffer_.data() + at_, kept);
             buffer_.resize(kept + kBlock);
             at_ = 0;
             const size_t got = std::fread(buffer_.data() + kept, 1, kBlock, file_);
