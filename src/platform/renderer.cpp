@@ -1,9 +1,11 @@
 #include "platform/renderer.h"
 
 #include <SDL.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/blit.h"
@@ -87,14 +89,35 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererChoice&
     return r;
 }
 
+namespace {
+
+// The canvas is touched all over every frame: on a huge page, where the system gives them, it
+// costs one page fault instead of three hundred at start-up, and fewer TLB misses after.
+constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kCanvasBytes = size_t{kScreenWidth} * kScreenHeight * 4;
+static_assert(kCanvasBytes <= kHugePage);
+
+void* AllocateCanvasPixels() {
+    void* pixels = nullptr;
+    if (posix_memalign(&pixels, kHugePage, kHugePage) != 0) return nullptr;
+    madvise(pixels, kHugePage, MADV_HUGEPAGE);  // only a hint: refused where huge pages are off
+    std::memset(pixels, 0, kCanvasBytes);
+    return pixels;
+}
+
+}  // namespace
+
 // SDL's software renderer drawing into a picture of ours, which the frame's own blitter may also
 // draw into; presents copy it onto the window's surface.
 std::unique_ptr<Renderer> Renderer::CreateInMemory(Window& window, RenderResult* failure) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!canvas || canvas->pitch != kScreenWidth * 4) {
-        if (canvas) SDL_FreeSurface(canvas);
+    void* pixels = AllocateCanvasPixels();
+    SDL_Surface* canvas = pixels ? SDL_CreateRGBSurfaceWithFormatFrom(pixels, kScreenWidth, kScreenHeight, 32,
+                                                                      kScreenWidth * 4, SDL_PIXELFORMAT_ARGB8888)
+                                 : nullptr;
+    if (!canvas) {
+        std::free(pixels);
         if (failure) *failure = RenderResult::OutOfMemory;
         return nullptr;
     }
@@ -102,11 +125,13 @@ std::unique_ptr<Renderer> Renderer::CreateInMemory(Window& window, RenderResult*
     if (!renderer) {
         if (failure) *failure = ResultOfSdlError();
         SDL_FreeSurface(canvas);
+        std::free(pixels);
         return nullptr;
     }
     window.CoverScreenWithoutWindowManager();
     std::unique_ptr<Renderer> r(new Renderer(renderer, window, "software"));
     r->canvas_ = canvas;
+    r->canvasPixels_ = pixels;
     r->ReadInfo();
     r->CreateTarget();
     return r;
@@ -120,6 +145,7 @@ Renderer::~Renderer() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (canvasView_) SDL_FreeSurface(canvasView_);
     if (canvas_) SDL_FreeSurface(canvas_);
+    std::free(canvasPixels_);
 }
 
 void Renderer::ReadInfo() {

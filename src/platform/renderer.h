@@ -156,6 +156,7 @@ private:
     // The software renderer draws into this picture in memory and shows it on the window's own
     // surface: SDL's renderer on the window would keep its pixels to itself.
     SDL_Surface* canvas_ = nullptr;
+    void* canvasPixels_ = nullptr;  // the canvas's memory, ours: SDL's surface only borrows it
     SDL_Surface* canvasView_ = nullptr;  // the canvas's pixels in the window surface's format
     bool clearPending_ = false;
     uint32_t clearColour_ = 0;
