@@ -15,10 +15,14 @@ bool ReadExactly(std::FILE* file, void* buffer, size_t size) {
     return size != 0 && std::fread(buffer, 1, size, file) == size;
 }
 
+uint32_t Le32(const uint8_t* bytes) {
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
 bool ReadU32(std::FILE* file, uint32_t& value) {
     uint8_t bytes[4];
     if (!ReadExactly(file, bytes, sizeof bytes)) return false;
-    value = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+    value = Le32(bytes);
     return true;
 }
 
@@ -48,12 +52,6 @@ struct DirectoryEntry {
     uint32_t offset;
 };
 
-bool ReadDirectoryEntry(std::FILE* file, DirectoryEntry& entry) {
-    std::memset(entry.name, 0, sizeof entry.name);
-    return ReadExactly(file, &entry.nameLength, 1) && ReadExactly(file, entry.name, entry.nameLength) &&
-           ReadU32(file, entry.size) && ReadU32(file, entry.offset);
-}
-
 void Unscramble(uint8_t* data, uint32_t size) {
     const uint32_t key4 = kPackKey * 0x01010101u;
     uint32_t i = 0;
@@ -66,14 +64,9 @@ void Unscramble(uint8_t* data, uint32_t size) {
     for (; i < size; ++i) data[i] ^= kPackKey;
 }
 
-}  // namespace
-
-namespace {
-
-// The directory read in blocks and walked in memory: a picture set reads a hundred entries, and
-// reading each directory entry field by field through the stream cost more than the pictures'
-// own bytes. Finds what the field-by-field walk found: the first entry of that name before any
-// entry that the file cuts short.
+// The directory, read in blocks and walked in memory: a picture set reads a hundred entries, and
+// reading each entry field by field through the stream cost more than the pictures' own bytes.
+// An entry the file cuts short ends the walk.
 class DirectoryReader {
 public:
     explicit DirectoryReader(std::FILE* file) : file_(file) {}
@@ -85,8 +78,8 @@ public:
         if (!Have(1 + size_t{entry.nameLength} + 8)) return false;
         std::memcpy(entry.name, &buffer_[at_ + 1], entry.nameLength);
         const uint8_t* numbers = &buffer_[at_ + 1 + entry.nameLength];
-        entry.size = numbers[0] | numbers[1] << 8 | numbers[2] << 16 | static_cast<uint32_t>(numbers[3]) << 24;
-        entry.offset = numbers[4] | numbers[5] << 8 | numbers[6] << 16 | static_cast<uint32_t>(numbers[7]) << 24;
+        entry.size = Le32(numbers);
+        entry.offset = Le32(numbers + 4);
         at_ += 1 + size_t{entry.nameLength} + 8;
         return true;
     }
@@ -155,9 +148,10 @@ bool ReadPackDirectory(const char* path, std::vector<PackDirectoryEntry>& entrie
     uint64_t fileSize = 0;
     PackFile file = OpenPack(path, count, fileSize);
     if (!file) return false;
+    DirectoryReader directory(file.get());
     DirectoryEntry entry;
     for (uint32_t i = 0; i < count; ++i) {
-        if (!ReadDirectoryEntry(file.get(), entry)) return false;
+        if (!directory.Next(entry)) return false;
         entries.push_back({std::string(entry.name, entry.nameLength), entry.size, entry.offset});
     }
     return true;
