@@ -41,15 +41,18 @@ bool ReadPngHeader(const uint8_t* p, size_t n, ImageHeader& header) {
     if (n < 24 || std::memcmp(p, kSignature, 8) != 0 || std::memcmp(p + 12, "IHDR", 4) != 0) return false;
     // Every chunk must lie within the data: the decoder trusts a chunk's length, and one claiming
     // gigabytes kept it inflating nothing for minutes.
-    bool transparentColour = false;
-    for (size_t at = 8; at < n;) {
+    // And the data must reach IEND: SDL_image's reader takes a short read for more data, and on
+    // a PNG that stops early libpng read the same chunk again forever (found by the fuzzer).
+    bool transparentColour = false, ended = false;
+    for (size_t at = 8; at < n && !ended;) {
         if (n - at < 12) return false;
         const uint64_t length = static_cast<uint32_t>(BigEndian32(p + at));
         if (length > n - at - 12) return false;
-        if (std::memcmp(p + at + 4, "IEND", 4) == 0) break;
+        ended = std::memcmp(p + at + 4, "IEND", 4) == 0;
         if (std::memcmp(p + at + 4, "tRNS", 4) == 0) transparentColour = true;
         at += 12 + length;
     }
+    if (!ended) return false;
     // The walk above leaves a whole IHDR chunk in the data: depth, colour type and interlacing.
     const bool plain = BigEndian32(p + 8) == 13 && p[24] == 8 && (p[25] == 2 || p[25] == 6) && p[28] == 0;
     header = {ImageFormat::Png, BigEndian32(p + 16), BigEndian32(p + 20), plain && !transparentColour};

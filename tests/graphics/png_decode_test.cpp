@@ -95,6 +95,12 @@ TEST(DecodeImage, EveryKindOfPngReadsAsSdlImageReadsIt) {
         {"damaged image data", badCrc, false},
         {"image data ending early", MakePng(3, 2, 8, 2, cut), false},
     };
+    // A PNG that stops before IEND is refused before any decoder sees it: SDL_image's never ended.
+    std::vector<uint8_t> unended = MakePng(3, 2, 8, 6, rgba, {{"tRNS", {1, 2}}});
+    unended.resize(unended.size() - 12);
+    platform::ImagePixels refused;
+    EXPECT_FALSE(platform::DecodeImage(unended.data(), unended.size(), nullptr, refused));
+
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<uint32_t> expected;
