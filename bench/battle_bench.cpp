@@ -16,7 +16,7 @@
 #include "game/play_scene.h"
 #include "game/pools.h"
 #include "graphics/display.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "renderer_name.h"
 #include "services/settings.h"
 

@@ -9,7 +9,7 @@
 #include "app/program.h"
 #include "bench_folder.h"
 #include "graphics/display.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "renderer_name.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "app/frame_pacer.h"
 #include "bench_folder.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "support/simulated_display.h"
 
 namespace {

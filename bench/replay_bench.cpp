@@ -18,8 +18,8 @@
 #include "game/play_scene.h"
 #include "game/replay.h"
 #include "game/replay_file.h"
-#include "platform/clock.h"
-#include "platform/keyboard.h"
+#include "platform/system/clock.h"
+#include "platform/input/keyboard.h"
 #include "scenes/title.h"
 #include "services/frame.h"
 

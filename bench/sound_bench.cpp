@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "sslib2/music_key.h"
 #include "sslib2/ogg_file_reader.h"
 #include "sslib2/plain_wav_file_reader.h"

@@ -9,7 +9,7 @@
 #include "graphics/display.h"
 #include "graphics/draw.h"
 #include "graphics/pictures.h"
-#include "platform/window.h"
+#include "platform/video/window.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "graphics/data_pack.h"
 #include "graphics/display.h"
 #include "graphics/picture_sets.h"
-#include "platform/clock.h"
-#include "platform/keyboard.h"
+#include "platform/system/clock.h"
+#include "platform/input/keyboard.h"
 #include "renderer_name.h"
 #include "scenes/title.h"
 

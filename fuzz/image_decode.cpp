@@ -3,7 +3,7 @@
 // left.
 #include <cstdlib>
 
-#include "platform/renderer.h"
+#include "platform/video/renderer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const uint32_t kGreenKey = 0xFF00FF00u;

@@ -11,7 +11,7 @@
 #include "graphics/display.h"
 #include "graphics/pack_writer.h"
 #include "graphics/pictures.h"
-#include "platform/window.h"
+#include "platform/video/window.h"
 
 namespace {
 

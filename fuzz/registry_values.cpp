@@ -25,8 +25,8 @@
 #include "services/settings.h"
 #include "services/settings_io.h"
 #include "services/ranking_table.h"
-#include "platform/message_box.h"
-#include "platform/registry_store.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/system/registry_store.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include "app/state_report.h"
 #include "game/replay.h"
 #include "graphics/display.h"
-#include "platform/clock.h"
-#include "platform/events.h"
-#include "platform/image_file.h"
-#include "platform/scripted_input.h"
-#include "platform/system_info.h"
+#include "platform/system/clock.h"
+#include "platform/input/event_pump.h"
+#include "platform/video/image_file.h"
+#include "platform/input/scripted_input.h"
+#include "platform/system/system_info.h"
 
 namespace {
 

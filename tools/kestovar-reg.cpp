@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "services/rega.h"
-#include "platform/registry_store.h"
+#include "platform/system/registry_store.h"
 
 namespace {
 

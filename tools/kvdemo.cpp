@@ -32,9 +32,9 @@
 #include "game/play_scene.h"
 #include "game/pools.h"
 #include "graphics/pictures.h"
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/scripted_input.h"
+#include "platform/system/clock.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/scripted_input.h"
 #include "scenes/title.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 // When the frame loop starts the next frame. The game counts 60 frames a second; the 17 ms
 // timer approximates that, but behind a present that waits for a 60 Hz retrace it would show a

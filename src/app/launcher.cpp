@@ -7,7 +7,7 @@
 
 #include "services/debug_log.h"
 #include "services/frame.h"
-#include "platform/dialog_runtime.h"
+#include "platform/dialogs/dialog_runtime.h"
 #include "version.h"
 #include "services/translation.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 // How the program runs: the real game, or the headless runner and tests.
 struct ProgramOptions {

@@ -11,8 +11,8 @@
 #include "services/settings.h"
 #include "services/settings_io.h"
 #include "services/ranking_table.h"
-#include "platform/dialog_runtime.h"
-#include "platform/message_box.h"
+#include "platform/dialogs/dialog_runtime.h"
+#include "platform/dialogs/message_box.h"
 #include "services/translation.h"
 
 using platform::ControlKind;

@@ -18,7 +18,7 @@
 #include "services/translation.h"
 #include "game/sprite.h"
 #include "graphics/picture_sets.h"
-#include "platform/message_box.h"
+#include "platform/dialogs/message_box.h"
 #include "scenes/ranking_scene.h"
 #include "scenes/tile_transition.h"
 #include "scenes/title.h"

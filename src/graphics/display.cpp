@@ -7,9 +7,9 @@
 #include "services/frame.h"
 #include "services/settings.h"
 #include "graphics/picture_sets.h"
-#include "platform/message_box.h"
-#include "platform/video.h"
-#include "platform/window.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/video/video_session.h"
+#include "platform/video/window.h"
 #include "services/translation.h"
 
 std::unique_ptr<platform::Renderer> pDevice;

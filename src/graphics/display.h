@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "graphics/pictures.h"
-#include "platform/renderer.h"
+#include "platform/video/renderer.h"
 
 // Failure codes of the display, HRESULT-like (negative = failure).
 inline constexpr int32_t kE_FAIL = static_cast<int32_t>(0x80004005u);

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/renderer.h"
+#include "platform/video/renderer.h"
 
 using PictureId = int16_t;
 

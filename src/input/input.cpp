@@ -4,10 +4,10 @@
 
 #include "services/debug_log.h"
 #include "services/settings.h"
-#include "platform/joystick.h"
-#include "platform/keyboard.h"
-#include "platform/registry_store.h"
-#include "platform/system_info.h"
+#include "platform/input/joystick.h"
+#include "platform/input/keyboard.h"
+#include "platform/system/registry_store.h"
+#include "platform/system/system_info.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "input/replay_key.h"
 
-#include "platform/keyboard.h"
+#include "platform/input/keyboard.h"
 
 namespace {
 constexpr uint8_t DIK_R = 0x13;

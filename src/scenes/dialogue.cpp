@@ -6,7 +6,7 @@
 
 #include "game/battle_state.h"
 #include "game/sprite.h"
-#include "platform/renderer.h"
+#include "platform/video/renderer.h"
 #include "services/translation.h"
 
 namespace {

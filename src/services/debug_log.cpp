@@ -7,7 +7,7 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/text_encoding.h"
+#include "platform/system/text_encoding.h"
 #include "services/file_locations.h"
 
 uint8_t debugLevel = 0;

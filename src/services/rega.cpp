@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/message_box.h"
-#include "platform/registry_store.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/system/registry_store.h"
 #include "services/translation.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/text_language.h"
+#include "platform/system/text_language.h"
 
 // glibc caches what it found; a new choice in the same process must look again.
 extern "C" int _nl_msg_cat_cntr;

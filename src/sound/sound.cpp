@@ -1,6 +1,6 @@
 #include "services/debug_log.h"
 #include "services/settings.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "sound/sound.h"
 #include "sound/sound_device.h"
 #include "sslib2/direct_sound.h"

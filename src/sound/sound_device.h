@@ -2,6 +2,6 @@
 // Inside the sound module: the effect side's own share of the device.
 #include <memory>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 
 extern std::shared_ptr<platform::AudioMixer> effectDevice;

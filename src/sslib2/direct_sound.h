@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 
 namespace platform {
 class Window;

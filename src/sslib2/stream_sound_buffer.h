@@ -5,8 +5,8 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/audio.h"
-#include "platform/event.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/notification_event.h"
 #include "sslib2/sound_buffer.h"
 #include "sslib2/wave_reader.h"
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 
 // One RIFF WAVE image held in memory (a sound effect from the sound pack). The chunk lookups
 // walk the image each time; damaged images give empty results, never reads outside it.

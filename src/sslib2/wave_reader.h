@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 
 // Loop points of the music about to start, in sample frames (0 as the end means the end of the
 // sound). The music control sets them before it starts a track; the readers report them.

@@ -10,8 +10,8 @@
 #include "app/program.h"
 #include "services/settings.h"
 #include "graphics/display.h"
-#include "platform/events.h"
-#include "platform/single_instance.h"
+#include "platform/input/event_pump.h"
+#include "platform/system/single_instance.h"
 #include "support/headless_run.h"
 
 using test_support::HeadlessRun;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/scripted_input.h"
+#include "platform/input/scripted_input.h"
 
 TEST(InputScript, ParsesFramesKeysBlanksAndComments) {
     platform::InputScript script;

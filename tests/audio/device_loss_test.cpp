@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/event.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/notification_event.h"
 #include "sound_support/wave_files.h"
 
 using platform::AudioBuffer;

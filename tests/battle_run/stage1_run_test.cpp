@@ -16,7 +16,7 @@
 #include "game/player.h"
 #include "services/ranking_table.h"
 #include "graphics/pictures.h"
-#include "platform/keyboard.h"
+#include "platform/input/keyboard.h"
 #include "scenes/dialogue.h"
 #include "scenes/tile_transition.h"
 #include "support/headless_run.h"

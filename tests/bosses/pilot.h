@@ -10,7 +10,7 @@
 #include "game/bosses/boss2.h"
 #include "game/bosses/boss3.h"
 #include "graphics/pictures.h"
-#include "platform/keyboard.h"
+#include "platform/input/keyboard.h"
 
 struct Pilot {
     int onlyUnit = -1;  // stage 3: shoot at this unit alone, and hold fire once it is down

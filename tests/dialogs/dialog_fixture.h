@@ -13,8 +13,8 @@
 #include "services/rega.h"
 #include "services/settings.h"
 #include "services/ranking_table.h"
-#include "platform/message_box.h"
-#include "platform/registry_store.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/system/registry_store.h"
 #include "support/headless_run.h"
 
 namespace dialog_test {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "dialog_user.h"
-#include "platform/dialog_internal.h"
-#include "platform/dialog_runtime.h"
+#include "platform/dialogs/dialog_internal.h"
+#include "platform/dialogs/dialog_runtime.h"
 
 using dialog_test::DialogUser;
 using platform::ControlKind;

@@ -10,10 +10,10 @@
 #include "services/frame.h"
 #include "dialog_fixture.h"
 #include "dialog_user.h"
-#include "platform/dialog_internal.h"
-#include "platform/dialog_message_box.h"
+#include "platform/dialogs/dialog_internal.h"
+#include "platform/dialogs/dialog_message_box.h"
 #include <imgui_internal.h>
-#include "platform/image_file.h"
+#include "platform/video/image_file.h"
 
 using namespace dialog_test;
 using platform::ControlKind;

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/dialog_runtime.h"
+#include "platform/dialogs/dialog_runtime.h"
 
 namespace dialog_test {
 

@@ -6,9 +6,9 @@
 #include "app/launcher.h"
 #include "dialog_fixture.h"
 #include "dialog_user.h"
-#include "platform/dialog_internal.h"
-#include "platform/image_file.h"
-#include "platform/system_info.h"
+#include "platform/dialogs/dialog_internal.h"
+#include "platform/video/image_file.h"
+#include "platform/system/system_info.h"
 #include "services/settings_io.h"
 #include "services/translation.h"
 

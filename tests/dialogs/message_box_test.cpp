@@ -9,8 +9,8 @@
 #include "app/launcher.h"
 #include "dialog_fixture.h"
 #include "dialog_user.h"
-#include "platform/dialog_message_box.h"
-#include "platform/window.h"
+#include "platform/dialogs/dialog_message_box.h"
+#include "platform/video/window.h"
 #include "x11_close.h"
 
 using namespace dialog_test;

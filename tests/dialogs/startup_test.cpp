@@ -9,7 +9,7 @@
 #include "services/rega.h"
 #include "services/settings.h"
 #include "dialog_user.h"
-#include "platform/registry_store.h"
+#include "platform/system/registry_store.h"
 #include "support/headless_run.h"
 
 using dialog_test::DialogUser;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/blit.h"
+#include "platform/video/blit.h"
 
 namespace {
 

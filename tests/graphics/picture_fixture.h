@@ -15,9 +15,9 @@
 #include "graphics/pack_writer.h"
 #include "graphics/picture_sets.h"
 #include "graphics/pictures.h"
-#include "platform/image_file.h"
-#include "platform/text_encoding.h"
-#include "platform/window.h"
+#include "platform/video/image_file.h"
+#include "platform/system/text_encoding.h"
+#include "platform/video/window.h"
 #include "temp_dir.h"
 
 // An image file's bytes (PNG, or 24-bit BMP for any other extension).

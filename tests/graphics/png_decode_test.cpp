@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/renderer.h"
+#include "platform/video/renderer.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "services/settings.h"
 #include "input/input.h"
-#include "platform/joystick.h"
-#include "platform/keyboard.h"
-#include "platform/window.h"
+#include "platform/input/joystick.h"
+#include "platform/input/keyboard.h"
+#include "platform/video/window.h"
 
 // A hidden window under the dummy video driver, the joystick subsystem up, a scripted keyboard
 // with nothing held, and the settings back to their defaults around every test.

@@ -6,8 +6,8 @@
 
 #include "services/debug_log.h"
 #include "input_fixture.h"
-#include "platform/registry_store.h"
-#include "platform/text_encoding.h"
+#include "platform/system/registry_store.h"
+#include "platform/system/text_encoding.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "services/rega.h"
-#include "platform/message_box.h"
-#include "platform/registry_store.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/system/registry_store.h"
 
 // Every test gets its own database file in a fresh folder and watches the message boxes shown.
 class TempRegistry : public ::testing::Test {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "sslib2/music_key.h"
 
 namespace sound_test {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../fuzz/sound_fuzz.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "sound_support/wave_files.h"
 #include "sslib2/stream_sound_buffer.h"
 

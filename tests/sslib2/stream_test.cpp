@@ -4,7 +4,7 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "sound_support/wave_files.h"
 #include "sslib2/ogg_file_reader.h"
 #include "sslib2/plain_wav_file_reader.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/program.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "support/stand_in_picture_pack.h"
 
 namespace test_support {

@@ -7,7 +7,7 @@
 #include "game/battle_state.h"
 #include "game/play_scene.h"
 #include "game/player.h"
-#include "platform/keyboard.h"
+#include "platform/input/keyboard.h"
 #include "scenes/dialogue.h"
 #include "scenes/tile_transition.h"
 #include "scenes/title.h"

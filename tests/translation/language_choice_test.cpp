@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "platform/system_info.h"
-#include "platform/text_language.h"
+#include "platform/system/system_info.h"
+#include "platform/system/text_language.h"
 #include "services/translation.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/renderer.h"
-#include "platform/system_info.h"
+#include "platform/video/renderer.h"
+#include "platform/system/system_info.h"
 #include "scenes/dialogue.h"
 #include "scenes/music_room.h"
 #include "services/translation.h"

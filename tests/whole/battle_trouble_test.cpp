@@ -15,7 +15,7 @@
 #include "graphics/display.h"
 #include "graphics/picture_sets.h"
 #include "graphics/pictures.h"
-#include "platform/keyboard.h"
+#include "platform/input/keyboard.h"
 #include "scenes/dialogue.h"
 #include "scenes/tile_transition.h"
 #include "sound/sound.h"

@@ -10,7 +10,7 @@
 #include "game/replay.h"
 #include "game/replay_file.h"
 #include "game/replay_texts.h"
-#include "platform/message_box.h"
+#include "platform/dialogs/message_box.h"
 #include "services/frame.h"
 #include "support/headless_run.h"
 #include "support/whole_game.h"

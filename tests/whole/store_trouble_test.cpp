@@ -8,7 +8,7 @@
 #include "services/rega.h"
 #include "services/settings.h"
 #include "services/ranking_table.h"
-#include "platform/registry_store.h"
+#include "platform/system/registry_store.h"
 #include "support/headless_run.h"
 
 using test_support::HeadlessRun;

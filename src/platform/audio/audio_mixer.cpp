@@ -2,9 +2,9 @@
 #include <cmath>
 #include <new>
 
-#include "platform/audio.h"
-#include "platform/audio_core.h"
-#include "platform/event.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_internal.h"
+#include "platform/audio/notification_event.h"
 
 namespace platform {
 

@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/audio_core.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_internal.h"
 
 namespace platform {
 

@@ -6,8 +6,8 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/audio.h"
-#include "platform/audio_core.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_internal.h"
 
 namespace platform {
 

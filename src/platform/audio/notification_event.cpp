@@ -1,4 +1,4 @@
-#include "platform/event.h"
+#include "platform/audio/notification_event.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/dialog_internal.h"
-#include "platform/font_config.h"
-#include "platform/text_language.h"
+#include "platform/dialogs/dialog_internal.h"
+#include "platform/system/font_config.h"
+#include "platform/system/text_language.h"
 
 namespace platform {
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dialog_runtime.h"
-#include "platform/window.h"
+#include "platform/dialogs/dialog_runtime.h"
+#include "platform/video/window.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/dialog_internal.h"
+#include "platform/dialogs/dialog_internal.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
-#include "platform/dialog_message_box.h"
+#include "platform/dialogs/dialog_message_box.h"
 
 #include <algorithm>
 
-#include "platform/dialog_internal.h"
+#include "platform/dialogs/dialog_internal.h"
 
 namespace platform {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog_runtime.h"
-#include "platform/message_box.h"
+#include "platform/dialogs/dialog_runtime.h"
+#include "platform/dialogs/message_box.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 // (right).
 #include <vector>
 
-#include "platform/dialog_internal.h"
+#include "platform/dialogs/dialog_internal.h"
 
 namespace platform {
 

@@ -1,12 +1,12 @@
-#include "platform/dialog_runtime.h"
+#include "platform/dialogs/dialog_runtime.h"
 
 #include <imgui_impl_sdlrenderer.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "platform/dialog_internal.h"
-#include "platform/image_file.h"
+#include "platform/dialogs/dialog_internal.h"
+#include "platform/video/image_file.h"
 #include "services/translation.h"
 
 namespace platform {

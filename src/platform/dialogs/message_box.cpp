@@ -1,12 +1,12 @@
-#include "platform/message_box.h"
+#include "platform/dialogs/message_box.h"
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <vector>
 
-#include "platform/dialog_message_box.h"
-#include "platform/window.h"
+#include "platform/dialogs/dialog_message_box.h"
+#include "platform/video/window.h"
 #include "services/translation.h"
 
 namespace platform {

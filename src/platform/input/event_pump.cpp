@@ -1,4 +1,4 @@
-#include "platform/events.h"
+#include "platform/input/event_pump.h"
 
 #include <SDL.h>
 

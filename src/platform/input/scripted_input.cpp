@@ -1,4 +1,4 @@
-#include "platform/scripted_input.h"
+#include "platform/input/scripted_input.h"
 
 #include <SDL.h>
 
@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/events.h"
-#include "platform/keyboard.h"
+#include "platform/input/event_pump.h"
+#include "platform/input/keyboard.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/font_config.h"
+#include "platform/system/font_config.h"
 
 #include <fontconfig/fontconfig.h>
 

@@ -1,4 +1,4 @@
-#include "platform/registry_store.h"
+#include "platform/system/registry_store.h"
 
 #include <pwd.h>
 #include <sqlite3.h>

@@ -1,4 +1,4 @@
-#include "platform/text_encoding.h"
+#include "platform/system/text_encoding.h"
 
 #include <iconv.h>
 

@@ -1,4 +1,4 @@
-#include "platform/text_language.h"
+#include "platform/system/text_language.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/blit.h"
+#include "platform/video/blit.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/renderer.h"
+#include "platform/video/renderer.h"
 
 namespace platform {
 

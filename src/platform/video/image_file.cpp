@@ -1,4 +1,4 @@
-#include "platform/image_file.h"
+#include "platform/video/image_file.h"
 
 #include <SDL.h>
 #include <png.h>

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/renderer.h"
+#include "platform/video/renderer.h"
 
 namespace platform {
 

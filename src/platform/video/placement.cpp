@@ -1,4 +1,4 @@
-#include "platform/placement.h"
+#include "platform/video/placement.h"
 
 #include <algorithm>
 #include <cmath>

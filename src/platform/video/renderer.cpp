@@ -1,4 +1,4 @@
-#include "platform/renderer.h"
+#include "platform/video/renderer.h"
 
 #include <SDL.h>
 #include <sys/mman.h>
@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/blit.h"
-#include "platform/window.h"
+#include "platform/video/blit.h"
+#include "platform/video/window.h"
 
 namespace platform {
 

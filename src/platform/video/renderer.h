@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/placement.h"
+#include "platform/video/placement.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;

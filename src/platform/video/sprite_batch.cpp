@@ -5,8 +5,8 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/blit.h"
-#include "platform/renderer.h"
+#include "platform/video/blit.h"
+#include "platform/video/renderer.h"
 
 namespace platform {
 

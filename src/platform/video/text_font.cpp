@@ -5,9 +5,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/font_config.h"
-#include "platform/renderer.h"
-#include "platform/text_language.h"
+#include "platform/system/font_config.h"
+#include "platform/video/renderer.h"
+#include "platform/system/text_language.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/video.h"
+#include "platform/video/video_session.h"
 
 #include <SDL.h>
 

@@ -1,8 +1,8 @@
-#include "platform/window.h"
+#include "platform/video/window.h"
 
 #include <SDL.h>
 
-#include "platform/image_file.h"
+#include "platform/video/image_file.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include "platform/window.h"
+#include "platform/video/window.h"
 
 namespace platform {
 
