@@ -36,6 +36,7 @@ struct RunnerOptions {
     std::string replayFile;
     std::string recordDir;
     std::string hashFile;
+    bool json = false;
 };
 
 int Usage() {
@@ -43,7 +44,7 @@ int Usage() {
                  "usage: kestovar-headless [--dir DIR] [--registry FILE] [--frames N] [--input FILE]\n"
                  "                         [--shot N:FILE]... [--audio FILE] [--state FILE] [--realtime]\n"
                  "                         [--instance-dir DIR] [--replay FILE] [--record DIR]\n"
-                 "                         [--hashes FILE] [-- PROGRAM ARGUMENTS]\n");
+                 "                         [--hashes FILE] [--json] [-- PROGRAM ARGUMENTS]\n");
     return 2;
 }
 
@@ -86,6 +87,8 @@ bool ParseArguments(int argc, char** argv, RunnerOptions& o) {
             if (!value(o.recordDir)) return false;
         } else if (a == "--hashes") {
             if (!value(o.hashFile)) return false;
+        } else if (a == "--json") {
+            o.json = true;
         } else if (a == "--realtime") {
             o.realtime = true;
         } else if (a == "--instance-dir") {
@@ -119,19 +122,53 @@ const char* OutcomeName(uint8_t outcome) {
     }
 }
 
+const char* RefusalName(ReplayError error) {
+    switch (error) {
+    case ReplayError::Ok: return "fingerprint";
+    case ReplayError::Unreadable: return "unreadable";
+    case ReplayError::TooShort: return "too short";
+    case ReplayError::Magic: return "not a replay";
+    case ReplayError::FutureVersion: return "later format";
+    case ReplayError::BadVersion: return "bad version";
+    case ReplayError::TooLong: return "too long";
+    case ReplayError::Cut: return "cut";
+    case ReplayError::Checksum: return "checksum";
+    case ReplayError::BadRuns: return "bad fields";
+    }
+    return "bad fields";
+}
+
+// One JSON object for programs (the ranking server): what was played, and whether it matched.
+void PrintReplayJson(const std::string& file, bool same) {
+    const ReplayPlaybackReport& r = replayReport;
+    if (r.refused) {
+        ReplayFileData data;
+        std::printf("{\"result\": \"refused\", \"refusal\": \"%s\"}\n", RefusalName(ReadReplayFile(file, data)));
+        return;
+    }
+    const ReplayHeader& h = LoadedReplayHeader();
+    std::printf("{\"result\": \"%s\", \"finished\": %s, \"course\": %d, \"stage\": %d, \"outcome\": \"%s\", "
+                "\"total\": %u, \"seconds\": %d, \"life\": %d, \"score\": %u, \"frames\": %u}\n",
+                same ? "reproduced" : "differs", r.finished ? "true" : "false", h.course, r.stage + 1,
+                OutcomeName(r.outcome), r.total, r.seconds, r.life, r.score, r.frames);
+}
+
 // The playback's result; 0 when it ended as recorded, 4 when it did not (the game has changed
 // or the run was not reproducible), 3 when the file was refused.
-int ReportReplay(int exitCode) {
+int ReportReplay(int exitCode, const RunnerOptions& o) {
     const ReplayPlaybackReport& r = replayReport;
-    if (r.refused) return exitCode == 0 ? 3 : exitCode;
     const ReplayHeader& h = LoadedReplayHeader();
-    std::printf("replay: stage %d %s total %u seconds %d life %d score %u frames %u\n", r.stage + 1,
-                OutcomeName(r.outcome), r.total, r.seconds, r.life, r.score, r.frames);
-    const bool same = r.finished && r.outcome == h.outcome && r.total == h.total && r.seconds == h.seconds &&
-                      r.life == h.life && r.frames == h.frames;
-    if (!same)
-        std::printf("replay: recorded stage %d %s total %u seconds %d life %d frames %u: not reproduced\n",
-                    h.stage + 1, OutcomeName(h.outcome), h.total, h.seconds, h.life, h.frames);
+    const bool same = !r.refused && r.finished && r.outcome == h.outcome && r.total == h.total &&
+                      r.seconds == h.seconds && r.life == h.life && r.frames == h.frames;
+    if (o.json) PrintReplayJson(AbsolutePath(o.replayFile), same);
+    if (r.refused) return exitCode == 0 ? 3 : exitCode;
+    if (!o.json) {
+        std::printf("replay: stage %d %s total %u seconds %d life %d score %u frames %u\n", r.stage + 1,
+                    OutcomeName(r.outcome), r.total, r.seconds, r.life, r.score, r.frames);
+        if (!same)
+            std::printf("replay: recorded stage %d %s total %u seconds %d life %d frames %u: not reproduced\n",
+                        h.stage + 1, OutcomeName(h.outcome), h.total, h.seconds, h.life, h.frames);
+    }
     return exitCode != 0 ? exitCode : same ? 0 : 4;
 }
 
@@ -211,7 +248,7 @@ int main(int argc, char** argv) {
     int exitCode = RunProgram(std::move(options));
     platform::ReleaseScriptedPads();
     if (hashOut) std::fclose(hashOut);
-    if (replaying) exitCode = ReportReplay(exitCode);
+    if (replaying) exitCode = ReportReplay(exitCode, o);
 
     if (!stateFile.empty()) {
         std::ofstream out(stateFile, std::ios::binary);
