@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,6 +99,9 @@ PlaybackResult PlayReplay(const std::string& runner, const std::string& gameDir,
     }
     if (pid == 0) {
         setpgid(0, 0);
+        // A server killed outright takes its playbacks along (the runs return to the queue).
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() == 1) _exit(127);
         dup2(fds[1], STDOUT_FILENO);
         const int null = open("/dev/null", O_RDWR);
         if (null >= 0) dup2(null, STDIN_FILENO), dup2(null, STDERR_FILENO);
