@@ -139,4 +139,16 @@ try:
     check(statuses == [200] * 5 + [429] * 2, f"requests a minute: {statuses}")
 finally:
     limited.stop()
+
+# A playback past its limits, or a runner that crashes, rejects that run and nothing else.
+for n, (extra, reason) in enumerate(((["--verify-wall-seconds", "0.01"], "took too long"),
+                                     (["--runner", "/bin/false"], "could not be played"))):
+    odd = Server(database, *extra)
+    try:
+        status, body = odd.submit(odd.player(f"Odd{n}"), with_field(WON, 48, "<i", 100 + n))
+        run = odd.wait_done([body["id"]])[body["id"]]
+        check((run["state"], run["reason"]) == ("rejected", reason), f"{extra}: {run}")
+        check(odd.process.poll() is None, f"{extra}: the server goes on")
+    finally:
+        odd.stop()
 print("ok")
