@@ -14,5 +14,7 @@ export CFLAGS CXXFLAGS LDFLAGS
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
       -DKESTOVAR_TESTS=OFF -DKESTOVAR_BENCH=OFF
 cmake --build "$build" --target package
+# The ranking server's package beside the game's.
+cmake --build "$build" --target package_server
 lintian --tag-display-limit 0 "$build"/packages/*.deb
 ls -l "$build"/packages/*.deb "$build"/packages/*.tar.gz

@@ -45,8 +45,11 @@ void SetLimit(int resource, rlim_t value) {
 
 std::string DefaultRunner() {
     std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return (self.parent_path() / "kestovar-headless").string();
+    const fs::path folder = fs::read_symlink("/proc/self/exe", ec).parent_path();
+    // Beside the server in the build; in the installed tree, the server package's own copy.
+    const fs::path installed = folder / "../lib/kestovar-server/kestovar-headless";
+    if (!fs::exists(folder / "kestovar-headless", ec) && fs::exists(installed, ec)) return installed.lexically_normal().string();
+    return (folder / "kestovar-headless").string();
 }
 
 PlaybackResult PlayReplay(const std::string& runner, const std::string& gameDir, const std::string& bytes,
