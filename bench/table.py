@@ -37,6 +37,8 @@ def parse_args():
     parser.add_argument("--json", metavar="FILE", help="write the table as JSON")
     parser.add_argument("--compare", metavar="OLD.json", help="show the figures of an earlier table beside")
     parser.add_argument("--no-gl", action="store_true", help="leave out the OpenGL renderer")
+    parser.add_argument("--no-server", action="store_true", help="leave out the ranking server (bench/server_bench.py)")
+    parser.add_argument("--server-runs", type=int, default=500, help="queued runs of the server's throughput figure")
     parser.add_argument("--repetitions", type=int, default=3,
                         help="runs of each benchmark; the median counts (default 3)")
     parser.add_argument("--gl-repetitions", type=int, default=1,
@@ -368,6 +370,22 @@ def replay_rows(table, results):
               value_of(results, "BM_SixtySecondBattleReplaySize", "bytes"), "bytes", target=("<=", 4095))
 
 
+def server_rows(table, build, runs):
+    """bench/server_bench.py's figures: board reads, verification throughput, submission latency."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import server_bench
+    try:
+        figures = server_bench.measure(build, runs)
+    except (subprocess.CalledProcessError, OSError, SystemExit) as e:
+        table.note(f"Ranking server: skipped: {e}")
+        return
+    for key, label, value, unit, base_label, base, target in server_bench.rows(figures):
+        if base is None:
+            table.add(key, label, value, unit, target=target)
+        else:
+            table.add(key, label, value, unit, base_label, base, target)
+
+
 def main():
     args = parse_args()
     build = os.path.abspath(args.build)
@@ -430,6 +448,12 @@ def main():
     table.add("memory.game", "Peak memory: a whole game won on NORMAL (test program)",
               peak_memory_mb(build, env, 0, whole_game=True), "MB", f"{WHOLE_GAME_PEAK_MB:g} MB before",
               WHOLE_GAME_PEAK_MB, ("<=", 1.1))
+
+    if args.no_server:
+        table.note("Ranking server: left out (--no-server)")
+    else:
+        print("the ranking server on loopback (a throwaway PostgreSQL cluster)...", file=sys.stderr)
+        server_rows(table, build, args.server_runs)
 
     old = None
     if args.compare:

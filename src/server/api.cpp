@@ -103,7 +103,12 @@ struct Api::State {
     RateLimit perToken;
     RateLimit playersPerAddress;
     std::mutex cacheMutex;
-    std::map<std::string, std::pair<std::chrono::steady_clock::time_point, std::string>> boards;
+    struct CachedBoard {
+        std::chrono::steady_clock::time_point at;
+        std::string body;
+        bool refreshing = false;
+    };
+    std::map<std::string, CachedBoard> boards;
 
     State(const Options& o, Metrics& m)
         : options(o), metrics(m), pool(o.database), perAddress(o.limitRequests, std::chrono::seconds(60)),
@@ -232,13 +237,28 @@ void Api::State::GetBoard(const httplib::Request& req, httplib::Response& res) {
     const std::string key = std::to_string(course) + "/" + std::to_string(stage) + "/" + std::to_string(limit);
     const auto now = std::chrono::steady_clock::now();
     if (options.boardCacheMs > 0) {
+        // One request reads a stale board again; the others meanwhile answer the board as it was
+        // (so a busy board never sends every waiting request to the database at once).
         std::lock_guard lock(cacheMutex);
         const auto it = boards.find(key);
-        if (it != boards.end() && now - it->second.first < std::chrono::milliseconds(options.boardCacheMs)) {
-            res.status = 200;
-            return res.set_content(it->second.second, kJson);
+        if (it != boards.end() && !it->second.body.empty()) {
+            const bool fresh = now - it->second.at < std::chrono::milliseconds(options.boardCacheMs);
+            if (fresh || it->second.refreshing) {
+                res.status = 200;
+                return res.set_content(it->second.body, kJson);
+            }
+            it->second.refreshing = true;
         }
     }
+    // Whatever happens below, the board is no longer being read.
+    struct Unmark {
+        State& s;
+        const std::string& key;
+        ~Unmark() {
+            std::lock_guard lock(s.cacheMutex);
+            if (auto it = s.boards.find(key); it != s.boards.end()) it->second.refreshing = false;
+        }
+    } unmark{*this, key};
     auto c = pool.Acquire();
     const db::Result r = c->Exec(
         std::string(kRankedSql) +
@@ -255,7 +275,7 @@ void Api::State::GetBoard(const httplib::Request& req, httplib::Response& res) {
     if (options.boardCacheMs > 0) {
         std::lock_guard lock(cacheMutex);
         if (boards.size() > 1000) boards.clear();
-        boards[key] = {now, body};
+        boards[key] = CachedBoard{now, body, false};
     }
     res.status = 200;
     res.set_content(body, kJson);
@@ -289,8 +309,9 @@ Api::Api(const Options& options, Metrics& metrics) : s_(std::make_unique<State>(
 Api::~Api() = default;
 
 void Api::BoardsChanged() {
+    // Stale, not gone: the next request reads the board again while the others still get the old one.
     std::lock_guard lock(s_->cacheMutex);
-    s_->boards.clear();
+    for (auto& [key, board] : s_->boards) board.at = {};
 }
 
 void Api::Install(httplib::Server& http) {

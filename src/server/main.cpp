@@ -1,6 +1,7 @@
 // kestovar-server: the online ranking. Runs are verified by playing them with the game's own
 // headless runner; players, runs and boards live in PostgreSQL.
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdio>
@@ -81,8 +82,21 @@ int main(int argc, char** argv) {
     http.set_read_timeout(5, 0);
     http.set_write_timeout(5, 0);
     http.set_keep_alive_timeout(5);
-    http.set_keep_alive_max_count(1000);
+    // A kept-alive connection is closed when idle, not after a count of requests: every close costs
+    // the client a new connection.
+    http.set_keep_alive_max_count(1000000);
+    // Answers go out in two writes (head, body): without this, Nagle and delayed ACKs hold kept-alive
+    // connections for tens of milliseconds.
+    http.set_tcp_nodelay(true);
     api.Install(http);
+    // The library listens with a backlog of 5: a burst of new connections (64 clients at once)
+    // would lose SYNs and wait a second each. The listening socket is taken as it is made and
+    // given a real backlog once bound.
+    int listening = -1;
+    http.set_socket_options([&listening](int sock) {
+        httplib::default_socket_options(sock);
+        listening = sock;
+    });
     if (port == 0) {
         port = http.bind_to_any_port(host);
         if (port < 0) port = -1;
@@ -93,6 +107,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kestovar-server: cannot listen on %s\n", options.listen.c_str());
         return 1;
     }
+    if (listening >= 0) listen(listening, SOMAXCONN);
     std::fprintf(stderr, "kestovar-server: listening on %s port %d, %d verification workers\n", host.c_str(), port,
                  options.workers);
     verifier.Start();
