@@ -53,7 +53,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     }
     if (const char* v = std::getenv("KESTOVAR_SERVER_TRUST_FORWARDED_FOR"); v && std::string(v) == "1") trust = true;
     o.trustForwardedFor = trust;
-    for (const auto& [name, value] : given) {
+    for (const auto& entry : given) {
+        const std::string& name = entry.first;
+        const std::string& value = entry.second;
         double n = 0;
         auto number = [&](double low, double high) {
             if (ToNumber(value, low, high, n)) return true;
