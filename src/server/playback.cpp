@@ -16,6 +16,16 @@
 
 #include <nlohmann/json.hpp>
 
+// AddressSanitizer reserves terabytes of address space, so its builds (the test run's) play
+// without the memory limit. GCC says so with __SANITIZE_ADDRESS__, clang with __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define KESTOVAR_NO_MEMORY_LIMIT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESTOVAR_NO_MEMORY_LIMIT 1
+#endif
+#endif
+
 namespace server {
 
 namespace {
@@ -110,8 +120,7 @@ PlaybackResult PlayReplay(const std::string& runner, const std::string& gameDir,
         if (null >= 0) dup2(null, STDIN_FILENO), dup2(null, STDERR_FILENO);
         // Whole seconds of CPU, rounded up; the wall clock below catches a child that sleeps.
         SetLimit(RLIMIT_CPU, rlim_t(limits.cpuSeconds) + 1);
-#if !defined(__SANITIZE_ADDRESS__) && !defined(KESTOVAR_NO_MEMORY_LIMIT)
-        // (AddressSanitizer reserves terabytes of address space: no limit in that build.)
+#if !defined(KESTOVAR_NO_MEMORY_LIMIT)
         if (limits.memoryMb > 0) SetLimit(RLIMIT_AS, rlim_t(limits.memoryMb) << 20);
 #endif
         SetLimit(RLIMIT_CORE, 0);
