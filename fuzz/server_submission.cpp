@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReplayFileData decoded;
     const bool wellFormed = size <= server::kMaxBodyBytes && DecodeReplay(data, size, decoded) == ReplayError::Ok;
     if (check.wellFormed != wellFormed) std::abort();
-    if (!wellFormed && check.reason != server::kReasonDamaged) std::abort();
+    if (!wellFormed && (!check.reason || std::strcmp(check.reason, server::kReasonDamaged) != 0)) std::abort();
     if (wellFormed && !check.reason && (check.file.header.outcome != kReplayWon || check.file.header.fingerprint != 0x1234 ||
                                         !server::ImpossibleStart(check.file.header).empty()))
         std::abort();

@@ -29,7 +29,14 @@ if(TARGET kestovar-server)
     add_test(NAME ${name}
              COMMAND ${Python3_EXECUTABLE} ${script} $<TARGET_FILE_DIR:kestovar-server> ${PROJECT_SOURCE_DIR}
                      ${KV_SERVER_FIXTURE} ${KV_SERVER_CLUSTER})
+    # The sanitizer build plays every run several times slower: its tests queue fewer runs and
+    # wait longer for them (the normal build's tests hold the full numbers).
+    if(KESTOVAR_SANITIZE)
+      set(kv_scale "KV_SERVER_SLOW=1")
+    else()
+      set(kv_scale "KV_SERVER_SLOW=0")
+    endif()
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "server_db;server_runs" TIMEOUT 600 LABELS server
-                         ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1;LC_ALL=C.UTF-8")
+                         ENVIRONMENT "PYTHONDONTWRITEBYTECODE=1;LC_ALL=C.UTF-8;${kv_scale}")
   endforeach()
 endif()

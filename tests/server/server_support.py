@@ -19,6 +19,8 @@ BUILD, SOURCE, FIXTURE, CLUSTER = (os.path.abspath(a) for a in sys.argv[1:5])
 SERVER = os.path.join(BUILD, "kestovar-server")
 PG_CLUSTER = os.path.join(SOURCE, "tools", "pg_cluster.sh")
 GAME = os.path.join(FIXTURE, "game")
+# A sanitizer build plays runs several times slower (see tests/server.cmake).
+SLOW = os.environ.get("KV_SERVER_SLOW") == "1"
 
 
 def check(condition, message):
@@ -107,8 +109,9 @@ class Server:
     def submit(self, token, replay):
         return self.request("POST", "/api/v1/runs", replay, token=token)
 
-    def wait_done(self, run_ids, seconds=240):
+    def wait_done(self, run_ids, seconds=None):
         """Waits until no run of `run_ids` is pending; their final answers by id."""
+        seconds = seconds or (480 if SLOW else 240)
         deadline = time.time() + seconds
         done = {}
         while time.time() < deadline:

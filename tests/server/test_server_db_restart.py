@@ -7,7 +7,7 @@ import tempfile
 import threading
 import time
 
-from server_support import PG_CLUSTER, Server, check, cluster_conninfo, read, variant
+from server_support import PG_CLUSTER, SLOW, Server, check, cluster_conninfo, read, variant
 
 WON = read("won.kvr")
 cluster = tempfile.mkdtemp(prefix="kvpg-", dir="/tmp")
@@ -28,7 +28,7 @@ try:
             status, body = server.submit(token, variant(WON, n))
             results.append((phase[0], status, body.get("id") if isinstance(body, dict) else None))
             n += 1
-            time.sleep(0.05)
+            time.sleep(0.4 if SLOW else 0.05)
 
     submitter = threading.Thread(target=submit)
     submitter.start()

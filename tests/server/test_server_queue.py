@@ -1,8 +1,9 @@
 """Two server processes on one database share the verification queue: 200 queued runs are each
-verified exactly once (one verdict line in all the logs together, none left pending)."""
-from server_support import Server, check, fresh_database, psql, read, variant
+verified exactly once (one verdict line in all the logs together, none left pending). (40 in the
+sanitizer build, whose runner plays each run several times slower.)"""
+from server_support import SLOW, Server, check, fresh_database, psql, read, variant
 
-COUNT = 200
+COUNT = 40 if SLOW else 200
 WON = read("won.kvr")
 database = fresh_database()
 
@@ -17,7 +18,7 @@ try:
         ids.append(body["id"])
 finally:
     queuer.stop()
-check(len(set(ids)) == COUNT, "200 runs of their own")
+check(len(set(ids)) == COUNT, f"{COUNT} runs of their own")
 
 servers = [Server(database, workers=2), Server(database, workers=2)]
 try:
