@@ -173,8 +173,8 @@ bool RankingIsEmpty() {
 }
 
 platform::MessageResult Tell(Dialog& dialog, const char* text, platform::MessageIcon icon,
-                             platform::MessageButtons buttons = platform::MessageButtons::Ok) {
-    return platform::ShowMessageBox({dialog.window(), Tr(kWindowTitle), Tr(text), icon, buttons, false});
+                             platform::MessageButtons buttons = platform::MessageButtons::Ok, int defaultButton = 0) {
+    return platform::ShowMessageBox({dialog.window(), Tr(kWindowTitle), Tr(text), icon, buttons, false, defaultButton});
 }
 
 void Initialise(Dialog& dialog) {
@@ -227,8 +227,9 @@ void Save(Dialog& dialog) {
 }
 
 void ResetRanking(Dialog& dialog) {
-    if (Tell(dialog, N_("ランキングを初期化しますか。"), platform::MessageIcon::Information, platform::MessageButtons::YesNo) !=
-        platform::MessageResult::Yes)
+    // No is the default: the ranking and every replay go only when Yes is chosen on purpose.
+    if (Tell(dialog, N_("ランキングを初期化しますか。"), platform::MessageIcon::Information, platform::MessageButtons::YesNo,
+             1) != platform::MessageResult::Yes)
         return;
     std::memset(rankingTable, 0, sizeof rankingTable);
     DebugLog("スコアランキングの書き込みをしています");

@@ -54,6 +54,7 @@ struct ReplayState {
     ReplayCursor cursor;
     ReplayEncoder encoder;
     bool playbackReady = false;
+    bool inputsRanOut = false;
     uint32_t frameInStage = 0;
 };
 ReplayState replay;
@@ -260,7 +261,10 @@ void ReplayRecordInputs(uint8_t bits) {
 
 bool ReplayNextInputs(uint8_t& bits) {
     if (replay.mode != Mode::Playing) return false;
-    if (!replay.cursor.Next(loaded.codes.data(), loaded.codes.size(), bits)) return false;
+    if (!replay.cursor.Next(loaded.codes.data(), loaded.codes.size(), bits)) {
+        replay.inputsRanOut = true;
+        return false;
+    }
     if (replayFrameHook) replayFrameHook(replay.frameInStage);
     ++replay.frameInStage;
     ++replayReport.frames;
@@ -289,6 +293,14 @@ bool ReplayStopPlayback(platform::Window& window) {
     if (replay.mode != Mode::Playing) return false;
     replayReport.stage = battle.stage;
     replayReport.score = battle.score;
+    replayReport.stopped = !replay.inputsRanOut;
+    // A recording that ends on the results board (the game was closed there) ends won.
+    if (replay.inputsRanOut && battle.resultsDone && loaded.header.outcome == kReplayWon) {
+        replayReport.outcome = kReplayWon;
+        replayReport.total = battleResults.battleTotal;
+        replayReport.seconds = int16_t(battleResults.secondsLeft);
+        replayReport.life = int16_t(battleResults.lifeLeft);
+    }
     EnterDestination(window);
     return true;
 }
@@ -299,38 +311,62 @@ void ReplayRankingEntered(int course, int stage, int place) {
         return;
     RankingIndex index;
     LoadIndex(index);
+    const uint64_t id = index.nextId++;
+    // The battle has ended and the fight is all recorded: the entry's replay is written now, before
+    // the index names it, so that a game closed or killed on the results board still leaves it.
+    // The stage's end writes it again with the closing conversation.
+    ReplayHeader h = replay.header;
+    h.outcome = kReplayWon;
+    h.codeCount = recordCodeCount;
+    h.total = battleResults.battleTotal;
+    h.seconds = int16_t(battleResults.secondsLeft);
+    h.life = int16_t(battleResults.lifeLeft);
+    h.runId = id;
+    h.place = uint8_t(place);
+    const bool written = !replay.overflow && MakeFolders(RankingFolder()) &&
+                         WriteReplayFile(RunFile(id), h, recordCodes, recordCodeCount);
+    if (!written) DebugLog("リプレイファイルの書き込みに失敗しました");
     uint64_t* slot = index.ids[course][stage];
     const uint64_t dropped = slot[kRankingPlaces - 1];
     for (int p = kRankingPlaces - 1; p > place; --p) slot[p] = slot[p - 1];
-    slot[place] = index.nextId++;
-    replay.pendingRunId = slot[place];
-    replay.pendingPlace = uint8_t(place);
+    slot[place] = written ? id : 0;
+    std::error_code ec;
     if (!SaveIndex(index)) {
-        replay.pendingRunId = 0;
+        if (written) fs::remove(RunFile(id), ec);
         return;
     }
-    std::error_code ec;
+    if (written) {
+        replay.pendingRunId = id;
+        replay.pendingPlace = uint8_t(place);
+    }
     if (dropped != 0) fs::remove(RunFile(dropped), ec);
 }
 
-std::string RankingReplayPath(int course, int stage, int place) {
+RankingReplay RankingReplayStatus(int course, int stage, int place, std::string* path) {
     if (replay.folder.empty() || course < 0 || course >= kRankingCourses || stage < 0 || stage >= kRankingStageSlots ||
         place < 0 || place >= kRankingPlaces)
-        return "";
+        return RankingReplay::None;
     const RankingEntry& entry = rankingTable[course][stage][place];
-    if (entry.total == 0) return "";
+    if (entry.total == 0) return RankingReplay::None;
     RankingIndex index;
     LoadIndex(index);
     const uint64_t id = index.ids[course][stage][place];
-    if (id == 0) return "";
-    const std::string path = RunFile(id);
-    ReplayFileData file;
-    if (ReadReplayFile(path, file) != ReplayError::Ok) return "";
+    if (id == 0) return RankingReplay::None;
+    const std::string file = RunFile(id);
+    ReplayFileData data;
+    if (ReadReplayFile(file, data) != ReplayError::Ok) return RankingReplay::Lost;
     // The file must be the recording of this very entry, whatever happened to the index.
-    const ReplayHeader& h = file.header;
+    const ReplayHeader& h = data.header;
     if (h.runId != id || h.outcome != kReplayWon || h.course != course || h.stage != stage || h.total != entry.total ||
         h.seconds != entry.seconds || h.life != entry.life)
-        return "";
+        return RankingReplay::Lost;
+    if (path) *path = file;
+    return RankingReplay::Ready;
+}
+
+std::string RankingReplayPath(int course, int stage, int place) {
+    std::string path;
+    RankingReplayStatus(course, stage, place, &path);
     return path;
 }
 
@@ -352,6 +388,7 @@ void StartReplayPlayback(platform::Window& window, ReplayDestination destination
     replay.destination = destination;
     replay.mode = Mode::Playing;
     replay.cursor = {};
+    replay.inputsRanOut = false;
     replayReport = {};
     static PlayStartRecord start;
     start = {kReplayPlaybackMode, loaded.header.course, loaded.header.stage};

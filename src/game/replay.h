@@ -81,5 +81,8 @@ extern ReplayPlaybackReport replayReport;
 // The file of a ranking entry's replay, "" when the entry has none (or its file is not the
 // recording of exactly that entry).
 std::string RankingReplayPath(int course, int stage, int place);
+// Lost: the index names a replay for the entry, but its file is missing, unreadable or another's.
+enum class RankingReplay : uint8_t { None, Ready, Lost };
+RankingReplay RankingReplayStatus(int course, int stage, int place, std::string* path = nullptr);
 // Every ranking replay removed (the ranking was reset).
 void RemoveRankingReplays();

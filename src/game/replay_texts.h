@@ -9,6 +9,9 @@ inline constexpr const char* kCaption = N_("リプレイ再生中");
 // TRANSLATORS: help line at the bottom of the ranking screen when the stage has replays, small
 // font, 636 pixels.
 inline constexpr const char* kRankingHelp = N_("Rキーで順位のリプレイを再生（←→で順位を選択）");
+// TRANSLATORS: on the ranking screen, right of the help line above, when a place's replay file has
+// gone or cannot be read; small font, 300 pixels.
+inline constexpr const char* kRankingLost = N_("×：リプレイファイルがないか、読めません");
 // TRANSLATORS: why a replay file is refused, in an error box or a terminal line.
 inline constexpr const char* kUnreadable = N_("リプレイファイルを開けませんでした。");
 inline constexpr const char* kTooShort = N_("リプレイファイルが短すぎます。途中で切れています。");

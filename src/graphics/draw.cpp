@@ -23,6 +23,11 @@ void DrawText(FontSize font, const std::string& utf8, int left, int top, uint32_
     pDxFont[font]->DrawText(utf8, left, top, argb);
 }
 
+int TextWidth(FontSize font, const std::string& utf8) {
+    if (font < kFontSmall || font > kFontLarge || !pDxFont[font]) return 0;
+    return platform::MeasureTextWidth(utf8, pDxFont[font]->height());
+}
+
 void DrawMenuText(FontSize font, const std::string& utf8, int left, int top, uint32_t argb, bool alwaysShadow) {
     if (!IsDrawingFrame() || font < kFontSmall || font > kFontLarge || !pDxFont[font]) return;
     // A slow machine loses the shadows of opaque texts first; fading texts keep theirs, in

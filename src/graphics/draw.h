@@ -22,6 +22,8 @@ enum FontSize { kFontSmall = 0, kFontMedium = 1, kFontLarge = 2 };
 
 // A text line (or lines broken by "\r\n") with its top-left corner at (left, top).
 void DrawText(FontSize font, const std::string& utf8, int left, int top, uint32_t argb);
+// The width in pixels of one line of text in a font (0 before the fonts are made).
+int TextWidth(FontSize font, const std::string& utf8);
 // Menu text: a black shadow at (left, top) when the frame loop had spare time, then the text one
 // pixel left and up. `alwaysShadow` is for fading texts, whose shadow shares their alpha.
 void DrawMenuText(FontSize font, const std::string& utf8, int left, int top, uint32_t argb,

@@ -33,12 +33,14 @@ constexpr uint8_t kLatchDown = 2;
 constexpr uint8_t kLatchShot = 3;
 constexpr uint32_t kYellow = 0x00FFFF00u;
 constexpr uint32_t kWhite = 0x00FFFFFFu;
+constexpr uint32_t kGrey = 0x00C0C0C0u;
 
 // TRANSLATORS: the ranking screen's help line, bottom of the screen, medium font, 636 pixels.
 const ShownText kHelp = N_("↑↓で選び、SHOTキーで選択中のステージから開始。キャンセルでタイトルへ戻る。");
 // TRANSLATORS: the note under the ranking table, small font (12 pixels), three lines of 590 pixels
 // at most; "\r\n" breaks the lines.
 const ShownText kReplayHelp = replay_texts::kRankingHelp;
+const ShownText kLostReplayNote = replay_texts::kRankingLost;
 const ShownText kNote = N_(
     "※ステージの最後に得られたボーナススコアのうち、残り時間によるボーナスと、残りライフ\r\n"
     "　によるボーナスの合計が、ランキングの対象になります。\r\n"
@@ -48,8 +50,11 @@ std::string stageNames[kStageCount];
 
 PlayStartRecord playStart;
 
-// Which places of the selected stage have a replay, looked up when the selection changes.
+// Which places of the selected stage have a replay, looked up when the selection changes; a place
+// whose replay the index names but whose file is missing or unreadable is marked and told.
 bool placeHasReplay[kRankingPlaces];
+bool placeLostReplay[kRankingPlaces];
+int lostNoteLeft = 0;  // the note about lost replays ends at the screen's right edge
 int replaysFor = -1;
 constexpr uint8_t kReplayLatchKey = 1;
 constexpr uint8_t kReplayLatchLeft = 2;
@@ -59,9 +64,24 @@ void LookUpReplays() {
     RankingSceneState& r = rankingSceneState;
     if (replaysFor == r.selection) return;
     replaysFor = r.selection;
-    for (int p = 0; p < kRankingPlaces; ++p)
-        placeHasReplay[p] = r.selection < r.selectableStages && !RankingReplayPath(r.course, r.selection, p).empty();
-    r.replayPlace = 0;
+    r.replayPlace = kRankingPlaces;
+    for (int p = 0; p < kRankingPlaces; ++p) {
+        const RankingReplay status =
+            r.selection < r.selectableStages ? RankingReplayStatus(r.course, r.selection, p) : RankingReplay::None;
+        placeHasReplay[p] = status == RankingReplay::Ready;
+        placeLostReplay[p] = status == RankingReplay::Lost;
+        if (placeHasReplay[p] && r.replayPlace == kRankingPlaces) r.replayPlace = uint8_t(p);
+        if (placeLostReplay[p]) DebugLog("リプレイファイルが見つからないか、読めません");
+    }
+    lostNoteLeft = 638 - TextWidth(kFontSmall, kLostReplayNote);
+    // The mark starts on the best place that really has a replay.
+    if (r.replayPlace == kRankingPlaces) r.replayPlace = 0;
+}
+
+bool AnyLostReplay() {
+    for (bool lost : placeLostReplay)
+        if (lost) return true;
+    return false;
 }
 
 bool AnyReplay() {
@@ -92,8 +112,13 @@ bool HandleReplayInput(platform::Window& window) {
     }
     if (!key) return false;
     const std::string path = RankingReplayPath(r.course, r.selection, r.replayPlace);
-    if (path.empty()) return false;
-    if (LoadReplayForPlayback(path) != ReplayError::Ok) return false;
+    if (path.empty() || LoadReplayForPlayback(path) != ReplayError::Ok) {
+        // Gone since the screen looked: told, never silent.
+        placeHasReplay[r.replayPlace] = false;
+        placeLostReplay[r.replayPlace] = true;
+        PlayEffect(WAV_MENU_CANCEL);
+        return false;
+    }
     PlayEffect(WAV_MENU_DECIDE);
     replaysFor = -1;
     StartReplayPlayback(window, ReplayDestination::Ranking);
@@ -185,6 +210,12 @@ void Draw() {
         const int rowH = H(PIC_BATTLEEND_MOZI_TIMEBONUS);
         MenuText(kFontSmall, "▶", 33, 290 + (r.replayPlace + 1) * rowH * 2, WithAlpha(kYellow, level));
         MenuText(kFontSmall, kReplayHelp, 2, 441, WithAlpha(kYellow, level));
+    }
+    if (replaysFor == r.selection && AnyLostReplay() && !r.leaving && level == 255) {
+        const int rowH = H(PIC_BATTLEEND_MOZI_TIMEBONUS);
+        for (int p = 0; p < kRankingPlaces; ++p)
+            if (placeLostReplay[p]) MenuText(kFontSmall, "×", 33, 290 + (p + 1) * rowH * 2, WithAlpha(kGrey, level));
+        MenuText(kFontSmall, kLostReplayNote, lostNoteLeft, 441, WithAlpha(kGrey, level));
     }
 
     MenuText(kFontSmall, kNote, 48, 397, WithAlpha(kYellow, level), true);

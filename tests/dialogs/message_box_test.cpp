@@ -172,7 +172,7 @@ TEST_F(RankingReset, AQuestionNobodyCanSeeResetsNothing) {
     ExpectUntouched();
 }
 
-// The real question box in front of the settings dialog.
+// The real question box in front of the settings dialog: Enter and Space answer No.
 TEST_F(RankingReset, OnlyYesInTheRealBoxResets) {
     platform::SetMessageBoxObserver(nullptr);
     struct Case {
@@ -184,13 +184,16 @@ TEST_F(RankingReset, OnlyYesInTheRealBoxResets) {
         {"close box", [](Dialog& d) { d.CloseBox(); }, false},
         {"escape", [](Dialog& d) { d.PressKey(SDLK_ESCAPE); }, false},
         {"no", [](Dialog& d) { d.Click(platform::kIdNo); }, false},
+        {"enter", [](Dialog& d) { d.PressKey(SDLK_RETURN); }, false},
+        {"space", [](Dialog& d) { d.PressKey(SDLK_SPACE); }, false},
         {"yes", [](Dialog& d) { d.Click(platform::kIdYes); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DialogUser user;
         user.In(kSettingsTitle).Click(kIdReset);
-        user.In(kWindowTitle).Do([](Dialog& d) { EXPECT_EQ(d.focusedControl(), platform::kIdYes); }).Do(c.act);
+        // No has the focus: one key press never wipes the ranking.
+        user.In(kWindowTitle).Do([](Dialog& d) { EXPECT_EQ(d.focusedControl(), platform::kIdNo); }).Do(c.act);
         // After a reset the box telling so comes next.
         if (c.resets) user.In(kWindowTitle).Key(SDLK_RETURN);
         user.In(kSettingsTitle).Key(SDLK_ESCAPE);

@@ -131,7 +131,7 @@ TEST_F(PadDialogs, TheEastButtonAnswersTheRankingQuestionNo) {
     // Up from the first list to the last tab stop: the ranking reset.
     Tap(user, SDL_CONTROLLER_BUTTON_DPAD_UP).Do([](Dialog& d) { EXPECT_EQ(d.focusedControl(), 1000); });
     Tap(user, SDL_CONTROLLER_BUTTON_A);
-    user.In(kWindowTitle).Do([](Dialog& d) { EXPECT_EQ(d.focusedControl(), 6); });
+    user.In(kWindowTitle).Do([](Dialog& d) { EXPECT_EQ(d.focusedControl(), platform::kIdNo); });
     Tap(user, SDL_CONTROLLER_BUTTON_B);
     Tap(user.In(kSettingsTitle), SDL_CONTROLLER_BUTTON_B);
     user.Install();

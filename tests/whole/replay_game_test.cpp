@@ -241,3 +241,46 @@ TEST(RankingReplays, TheDemonstrationRecordsNothing) {
     EXPECT_TRUE(KvrFiles(run.folder / "replays/latest").empty());
     EXPECT_TRUE(KvrFiles(run.folder / "replays/ranking").empty());
 }
+
+// The window closed while the results board shows: the new entry's replay is there already, in
+// step with the index, and plays back to the entry in a fresh process. Once its file is gone the
+// ranking tells the place as lost instead of offering it.
+TEST(RankingReplays, TheWindowClosedOnTheResultsBoardKeepsTheEntrysReplay) {
+    FreshProcessState();
+    HeadlessRun run;
+    run.frames = 30000;
+    TitleDriver title;
+    Pilot pilot;
+    bool closed = false;
+    run.beforeFrame = [&](uint64_t frame) {
+        if (currentScene == PlayScene) {
+            if (battle.resultsDone) {
+                closed = true;
+                return DestroyMainWindow();
+            }
+            return pilot.HoldKeys();
+        }
+        if (currentScene != TitleScene) return Hold(frame < 3 ? std::vector<const char*>{"Z"} : std::vector<const char*>{});
+        title.Frame();
+    };
+    ASSERT_EQ(run.Run(), 0);
+    platform::ClearScriptedKeyboard();
+    ASSERT_TRUE(closed);
+    const RankingEntry& entry = rankingTable[1][0][0];
+    ASSERT_NE(entry.total, 0u);
+    const std::string path = RankingReplayPath(1, 0, 0);
+    ASSERT_FALSE(path.empty()) << "the index names a run whose file was never written";
+    EXPECT_EQ(RankingReplayStatus(1, 0, 0), RankingReplay::Ready);
+    EXPECT_EQ(KvrFiles(run.folder / "replays/ranking").size(), 1u);
+    EXPECT_TRUE(KvrFiles(run.folder / "replays/latest").empty()) << "the stage never ended";
+    const Playback pb = PlayInFreshProcess(run.folder.path(), path);
+    EXPECT_EQ(pb.exitCode, 0) << pb.report;
+    const std::string expected = "won total " + std::to_string(entry.total) + " seconds " +
+                                 std::to_string(entry.seconds) + " life " + std::to_string(entry.life);
+    EXPECT_NE(pb.report.find(expected), std::string::npos) << pb.report;
+
+    fs::remove(path);
+    EXPECT_EQ(RankingReplayStatus(1, 0, 0), RankingReplay::Lost);
+    EXPECT_EQ(RankingReplayPath(1, 0, 0), "");
+    EXPECT_EQ(RankingReplayStatus(1, 0, 1), RankingReplay::None);
+}
