@@ -183,6 +183,7 @@ int32_t InitDisplay(int create, int firstTime) {
             choice.vsync = Settings.NoVsync == 0 && !displayHeadless;
             DebugLog("CreateDeviceを呼び出します");
             pDevice = platform::Renderer::Create(*mainWindow, choice, &last);
+            if (!platform::RendererChoiceNote().empty()) DebugLog(platform::RendererChoiceNote());
             if (pDevice) break;
             DebugLog("CreateDevice呼び出し失敗");
         }

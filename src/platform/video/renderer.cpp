@@ -38,7 +38,33 @@ void UseNativeFramebufferForSoftware() {
         SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
 }
 
+// What the OpenGL driver of the current context calls itself ("" when it cannot be asked).
+std::string CurrentGlRenderer() {
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return {};
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = getString(kGlRenderer);
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+std::string rendererChoiceNote;
+
 }  // namespace
+
+bool IsSoftwareRasteriser(const std::string& glRenderer) {
+    // Mesa's rasterisers on the processor: llvmpipe, softpipe, and the old swrast.
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (glRenderer.find(name) != std::string::npos) return true;
+    return false;
+}
+
+bool RenderDriverNamedByEnvironment() {
+    const char* named = SDL_getenv("SDL_RENDER_DRIVER");
+    return named && *named;
+}
+
+const std::string& RendererChoiceNote() { return rendererChoiceNote; }
 
 Texture::~Texture() {
     for (TurnedCopy& turned : turned_) turned.picture.reset();
@@ -61,6 +87,7 @@ std::vector<RendererChoice> Renderer::DriverTryList(bool headless) {
 }
 
 std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererChoice& choice, RenderResult* failure) {
+    rendererChoiceNote.clear();
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, choice.driver.c_str());
     // The driver SDL would make: ours, or the one the environment names over it.
     const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
@@ -76,6 +103,21 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererChoice&
     if (!renderer) {
         if (failure) *failure = SDL_GetNumRenderDrivers() <= 0 ? RenderResult::NotAvailable : ResultOfSdlError();
         return nullptr;
+    }
+    // OpenGL on the processor (virtual machines, remote desktops, no graphics driver) costs many
+    // times what our own software renderer does for the same frames: it is passed over, unless
+    // SDL_RENDER_DRIVER asks for it by name.
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    const std::string made = info.name ? info.name : choice.driver;
+    if (made.rfind("opengl", 0) == 0) {
+        const std::string gl = CurrentGlRenderer();
+        if (IsSoftwareRasteriser(gl) && !RenderDriverNamedByEnvironment()) {
+            rendererChoiceNote = made + " passed over: OpenGL is the software rasteriser " + gl;
+            SDL_DestroyRenderer(renderer);
+            if (failure) *failure = RenderResult::NotAvailable;
+            return nullptr;
+        }
     }
     // An OpenGL renderer makes the X window anew, which loses a full screen done by hand.
     window.CoverScreenWithoutWindowManager();

@@ -82,6 +82,13 @@ private:
 // Results of device calls; the display code maps them onto its error numbers.
 enum class RenderResult { Ok, Lost, NotReset, NotAvailable, OutOfVideoMemory, OutOfMemory, InvalidCall, Other };
 
+// True when an OpenGL renderer string (GL_RENDERER) names a rasteriser running on the processor.
+bool IsSoftwareRasteriser(const std::string& glRenderer);
+// The player (or a benchmark) named the render driver: then it is used whatever it runs on.
+bool RenderDriverNamedByEnvironment();
+// Why the last renderer made was chosen or passed over, for the debug log ("" when nothing to say).
+const std::string& RendererChoiceNote();
+
 struct RendererChoice {
     std::string driver;  // SDL render driver name, "software" last
     bool accelerated = false;
