@@ -7,7 +7,6 @@ include(GNUInstallDirs)
 
 set(KESTOVAR_APP_ID com.talbrenworks.Kestovar)
 set(KESTOVAR_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/kestovar)
-set(KESTOVAR_PACKAGE_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH})
 # Whatever the umask of the one who installs: folders 755, files 644, programs 755.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -35,6 +34,7 @@ endforeach()
 # Manual page and change log compressed as Debian has them (no name or time stamp inside, so the
 # same sources give the same bytes).
 configure_file(${KV_DIST}/changelog.in ${KV_DIST_OUT}/changelog @ONLY)
+configure_file(${KV_DIST}/${KESTOVAR_APP_ID}.metainfo.xml.in ${KV_DIST_OUT}/${KESTOVAR_APP_ID}.metainfo.xml @ONLY)
 foreach(pair "${KV_DIST}/kestovar.6|kestovar.6.gz" "${KV_DIST}/kestovar-reg.1|kestovar-reg.1.gz"
              "${KV_DIST_OUT}/changelog|changelog.gz")
   string(REPLACE "|" ";" pair "${pair}")
@@ -78,7 +78,7 @@ list(APPEND kv_data_files ${CMAKE_BINARY_DIR}/kvicon.png ${CMAKE_BINARY_DIR}/kvl
 install(FILES ${kv_data_files} DESTINATION ${KESTOVAR_INSTALL_DATA_DIR})
 
 install(FILES ${KV_DIST}/${KESTOVAR_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${KV_DIST}/${KESTOVAR_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${KV_DIST_OUT}/${KESTOVAR_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size ${KV_ICON_SIZES})
   install(FILES ${KV_DIST_OUT}/icons/${size}x${size}/${KESTOVAR_APP_ID}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)

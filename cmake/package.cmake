@@ -24,10 +24,16 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Opened at run time for JPEG pictures and the rarer kinds of PNG, so not found by the above.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-image-2.0-0")
-# The dialogs and the game's texts need a font with Japanese glyphs.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic | fonts-japanese-gothic")
+# SDL_image is opened at run time for JPEG pictures and the rarer kinds of PNG, so not found by the
+# above; the dialogs and the game's texts cannot be drawn without a font with Japanese glyphs.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-image-2.0-0, fonts-ipafont-gothic | fonts-japanese-gothic")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# The archive alone has a short README at its top (the .deb's tree is the installed one).
+set(KV_ARCHIVE_TOP ${CMAKE_BINARY_DIR}/dist/archive-top)
+file(MAKE_DIRECTORY ${KV_ARCHIVE_TOP})
+configure_file(${CMAKE_SOURCE_DIR}/dist/README.archive ${KV_ARCHIVE_TOP}/README COPYONLY)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/package_generator.cmake.in ${CMAKE_BINARY_DIR}/package_generator.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/package_generator.cmake)
 
 include(CPack)

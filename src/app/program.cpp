@@ -35,6 +35,12 @@ uint64_t framesRun = 0;
 namespace {
 
 constexpr uint32_t kFrameMs = FramePacer::kFrameMs;
+// Never translated: shown where no font can draw the player's language but English.
+constexpr const char* kNoJapaneseFontText =
+    "KESTOVAR cannot start: no font that can draw Japanese is installed.\n"
+    "Install one, for example with:\n"
+    "    sudo apt install fonts-ipafont-gothic\n"
+    "(or choose English in the settings: kestovar-reg set language REG_SZ en)";
 constexpr uint32_t kInactiveSleepMs = 300;
 constexpr int kClientWidth = 640;
 constexpr int kClientHeight = 480;
@@ -319,6 +325,14 @@ int RunProgram(ProgramOptions options) {
     ReadSettingsAtStartup(options.programFile);
     if (Settings.language[0] != '\0') SetUpTranslation(locations.localeFolder, Settings.language);
     PrepareDialogueTexts();
+    // Without a Japanese face every Japanese text would be boxes and "????": said in English,
+    // which any font can draw, with what to install.
+    if (ShownLanguage().empty() && !platform::HasJapaneseFont()) {
+        DebugLog("日本語フォントが見つかりません");
+        platform::ShowMessageBox({nullptr, "KESTOVAR", kNoJapaneseFontText, platform::MessageIcon::Error,
+                                  platform::MessageButtons::Ok, false});
+        return 1;
+    }
 
     ConfigureReplays(options.recordReplays,
                      options.replayFolder.empty() ? locations.replayFolder : options.replayFolder);

@@ -51,6 +51,8 @@ TEST_F(Launcher, ShowsTheProgramVersionInItsTitle) {
         KESTOVAR_VERSION_PATCH) ", " STR(KESTOVAR_VERSION_TWEAK);
     EXPECT_EQ(title, LauncherTitle(fileVersion, KESTOVAR_SPECIAL_BUILD));
     EXPECT_EQ(title.rfind("KESTOVAR ver.", 0), 0u);
+    // The packages carry the very version the launcher shows.
+    EXPECT_EQ(title.rfind("KESTOVAR ver." KESTOVAR_PACKAGE_VERSION " ", 0), 0u) << title;
 }
 
 TEST_F(Launcher, OnlyStartReturnsOne) {

@@ -45,7 +45,7 @@ def main():
         with open(desktop, encoding="utf-8") as f:
             entry = f.read().splitlines()
         for key in ("Name[ja]=", "Comment[ja]=", "Icon=%s" % APP_ID, "Exec=kestovar",
-                    "Categories=Game;ArcadeGame;", "Keywords="):
+                    "Categories=Game;ArcadeGame;", "Keywords=", "StartupWMClass=kestovar"):
             if not any(line.startswith(key) for line in entry):
                 problems.append("desktop entry lacks " + key)
 
@@ -64,7 +64,7 @@ def main():
         run = subprocess.run(["man", "--warnings", "-l", page], capture_output=True, text=True, env=env)
         if run.returncode != 0 or run.stderr.strip():
             problems.append("man --warnings: " + run.stderr)
-        for needed in ("KESTOVAR_DATA_DIR", "XDG_STATE_HOME", "kestovar-reg", "/d"):
+        for needed in ("KESTOVAR_DATA_DIR", "XDG_STATE_HOME", "kestovar-reg", "/d", "--replay", "--help"):
             if needed not in run.stdout:
                 problems.append("the manual page does not mention " + needed)
     finally:

@@ -9,4 +9,7 @@ namespace platform {
 void StartFontConfigLoading();
 bool FontConfigReady();
 
+// Whether any installed font can draw Japanese (the game's own language needs one).
+bool HasJapaneseFont();
+
 }  // namespace platform

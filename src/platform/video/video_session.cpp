@@ -1,6 +1,7 @@
 #include "platform/video/video_session.h"
 
 #include <SDL.h>
+#include <stdlib.h>
 
 namespace platform {
 
@@ -10,6 +11,9 @@ VideoSession::VideoSession(bool headless) {
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Every window of ours has the class the desktop entry's StartupWMClass names, whatever the
+    // program file is called (a copy, a link, a test's runner).
+    setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
     ok_ = SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
 }
 

@@ -3,6 +3,9 @@
 
 namespace platform {
 
+// The X window class of the game's windows (the desktop entry's StartupWMClass).
+inline constexpr const char* kWindowClass = "kestovar";
+
 // SDL for the length of a run: events and timers from the start, video once the game window is
 // due. Headless runs use the dummy video and audio drivers.
 class VideoSession {
