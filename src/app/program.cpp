@@ -26,6 +26,7 @@
 #include "platform/system/system_info.h"
 #include "platform/video/video_session.h"
 #include "platform/video/window.h"
+#include "platform/video/image_file.h"
 #include "sound/sound.h"
 #include "scenes/dialogue.h"
 #include "services/translation.h"
@@ -35,6 +36,12 @@ uint64_t framesRun = 0;
 namespace {
 
 constexpr uint32_t kFrameMs = FramePacer::kFrameMs;
+
+std::string AbsolutePath(const std::string& path) {
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) return path;
+    return std::string(cwd) + "/" + path;
+}
 // Never translated: shown where no font can draw the player's language but English.
 constexpr const char* kNoJapaneseFontText =
     "KESTOVAR cannot start: no font that can draw Japanese is installed.\n"
@@ -294,8 +301,21 @@ int RunProgram(ProgramOptions options) {
     // installed share folder.
     if (options.programFile.empty()) options.programFile = platform::ProgramFilePath();
     const FileLocations& locations = ResolveFileLocations(platform::FolderOf(options.programFile));
-    if (!locations.dataFolder.empty() && chdir(locations.dataFolder.c_str()) != 0) {
-        // Failures are ignored: the data files are then looked for where we are.
+    // A replay named relative to where the game was started, before the working folder changes.
+    if (!options.replayFile.empty() && options.replayFile[0] != '/') options.replayFile = AbsolutePath(options.replayFile);
+    if (locations.besideProgram) {
+        platform::SetDataFolder("");
+        if (!locations.dataFolder.empty() && chdir(locations.dataFolder.c_str()) != 0) {
+            // Failures are ignored: the data files are then looked for where we are.
+        }
+    } else {
+        // An installed game reads its data by their full paths and works in the player's own
+        // folder, so that nothing it or a library leaves in the working folder (SDL's disk audio
+        // driver, say) lands below its prefix, even when run as root.
+        platform::SetDataFolder(locations.dataFolder);
+        if (MakeFolders(locations.logFolder) && chdir(locations.logFolder.c_str()) != 0) {
+            // Failures are ignored: the working folder stays where the game was started.
+        }
     }
     // The player's language: the environment's at once (the box below), the setting's once read.
     SetUpTranslation(locations.localeFolder, kLanguageAuto);

@@ -4,6 +4,7 @@
 
 #include "services/debug_log.h"
 #include "graphics/data_pack.h"
+#include "platform/video/image_file.h"
 #include "graphics/display.h"
 
 namespace {
@@ -48,7 +49,7 @@ int32_t LoadPicture(PictureId id) {
     const PrefixKey* prefix = PrefixOf(name);
     std::unique_ptr<uint8_t[]> data;
     uint32_t size = 0;
-    if (prefix == nullptr || !ReadPackEntry(kPicturePackFile, name, data, size)) {
+    if (prefix == nullptr || !ReadPackEntry(platform::DataFilePath(kPicturePackFile).c_str(), name, data, size)) {
         LogWithName("以下のピクチャデータを取得しようとして失敗しました：", name);
         return -1;
     }

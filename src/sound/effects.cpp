@@ -6,6 +6,7 @@
 #include "graphics/data_pack.h"
 #include "platform/audio/audio.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/video/image_file.h"
 #include "sound/sound.h"
 #include "sound/sound_device.h"
 #include "sslib2/direct_sound.h"
@@ -65,7 +66,7 @@ bool LoadSoundEffects() {
         const EffectRow& row = effectTable[effect];
         std::unique_ptr<uint8_t[]> entry;
         uint32_t size = 0;
-        if (ReadPackEntry(kSoundPackFile, row.name, entry, size) == 1) {
+        if (ReadPackEntry(platform::DataFilePath(kSoundPackFile).c_str(), row.name, entry, size) == 1) {
             waves[effect].LoadFromMemory(entry.get(), size);
         } else {
             DebugLog(kMissingEffectText);

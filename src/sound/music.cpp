@@ -1,5 +1,6 @@
 #include <mutex>
 
+#include "platform/video/image_file.h"
 #include "services/debug_log.h"
 #include "sound/sound.h"
 #include "sound/track_loop_points.h"
@@ -34,13 +35,14 @@ int32_t PrepareBgm(const std::shared_ptr<Reader>& reader, const char* name) {
         wavBgmReader->Close();
         oggBgmReader->Close();
     }
-    if (!FileExists(name)) return 0;
+    const std::string path = platform::DataFilePath(name);
+    if (!FileExists(path.c_str())) return 0;
     bool opened;
     {
         // The old stream still holds this reader until Create replaces it; its thread must not
         // see it half opened.
         std::lock_guard<std::mutex> guard(theStream->lock());
-        opened = reader->Open(name);
+        opened = reader->Open(path.c_str());
     }
     if (!opened) return 1;
     bgmActive = 1;

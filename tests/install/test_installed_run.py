@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """cmake --install into a temporary DESTDIR, made read-only, then the installed game run with a
 fresh home: it finds its data, logs under XDG_STATE_HOME with /d, and writes nothing below its
-prefix nor in the folder it was started from. (With the dummy video driver the window never gains
+prefix nor in the folder it was started from, even with SDL's disk audio driver (which writes into
+the working folder) and as root. (With the dummy video driver the window never gains
 the focus, so the game idles in its frame loop: the run ends once the log shows it got there.)"""
 import argparse
 import os
@@ -51,6 +52,14 @@ def main():
         # The Debian games folder's link runs the same program with the same data.
         os.remove(player.log_path())
         problems += installed.check_started_with_its_data(player, os.path.join(prefix, "games", "kestovar"))
+        # SDL's disk audio driver writes its sound into the working folder: never the data folder
+        # (root writes there whatever its permissions say), never where the game was started.
+        os.remove(player.log_path())
+        player.env["SDL_AUDIODRIVER"] = "disk"
+        problems += installed.check_started_with_its_data(player, program)
+        if not os.path.isfile(os.path.join(player.state, "kestovar", "sdlaudio.raw")):
+            problems.append("the disk audio driver's file is not in the player's own folder")
+        player.env["SDL_AUDIODRIVER"] = "dummy"
 
         after = installed.snapshot(top)
         if after != before:

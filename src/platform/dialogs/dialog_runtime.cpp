@@ -53,7 +53,7 @@ void LoadPicture(Dialog::State& s, ControlState& c) {
     ImagePixels image;
     bool loaded = false;
     for (const char* extension : {".png", ".bmp"})
-        if (!loaded) loaded = LoadImageFile(std::string(c.resource.text) + extension, image);
+        if (!loaded) loaded = LoadImageFile(DataFilePath(std::string(c.resource.text) + extension), image);
     if (!loaded || image.width <= 0 || image.height <= 0) return;
     SDL_Texture* texture =
         SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);

@@ -65,4 +65,15 @@ bool LoadImageFile(const std::string& path, ImagePixels& out) {
     return read && DecodeImage(data.data(), data.size(), nullptr, out);
 }
 
+namespace {
+std::string dataFolder;
+}
+
+void SetDataFolder(const std::string& folder) { dataFolder = folder; }
+
+std::string DataFilePath(const std::string& name) {
+    if (dataFolder.empty() || name.empty() || name[0] == '/') return name;
+    return dataFolder.back() == '/' ? dataFolder + name : dataFolder + "/" + name;
+}
+
 }  // namespace platform

@@ -13,10 +13,9 @@ std::unique_ptr<Window> Window::Create(const std::string& title, int width, int 
     if (!w) return nullptr;
     // Keys go to the game directly, never to an input method.
     SDL_StopTextInput();
-    // The icon sits next to the program (the working folder by now); without it the desktop's
-    // default icon is shown.
+    // The icon is one of the data files; without it the desktop's default icon is shown.
     ImagePixels icon;
-    if (LoadImageFile("kvicon.png", icon)) {
+    if (LoadImageFile(DataFilePath("kvicon.png"), icon)) {
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.argb.data(), icon.width, icon.height, 32,
                                                                   icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
         if (surface) {
