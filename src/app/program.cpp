@@ -297,7 +297,7 @@ int RunProgram(ProgramOptions options) {
     standStillClock = clock.get();
     knockOutStandStill = [](uint32_t ms) { standStillClock->Sleep(ms); };
 
-    // 2. The data files are addressed relative to their folder: the program's own, or the
+    // 2. The data files: in the program's own folder (the working folder then), or in the
     // installed share folder.
     if (options.programFile.empty()) options.programFile = platform::ProgramFilePath();
     const FileLocations& locations = ResolveFileLocations(platform::FolderOf(options.programFile));
