@@ -75,6 +75,19 @@ def label(name, text, size, h, w=None, family=FONT_LATIN, colours=ICE, sw=None, 
     return w
 
 
+def comma(name):
+    """The small thousands separator, drawn 5 pixels below the digits' top both on the results
+    board (digits 14 high, baseline 6.6 below the comma's top) and in the ranking lists (digits 10
+    high, baseline 3.6 below): its head sits between the two baselines and its tail hangs below,
+    so that it reads as a comma beside either set of digits, never as a point or a stray dot."""
+    c0, c1, c2 = GOLD
+    defs = lin_grad("g", [(0, c0), (0.45, c1), (1, c2)], 0, 2, 0, 8, units="userSpaceOnUse")
+    shape = "M2.2 2.5 A1.5 1.5 0 0 1 3.7 4.2 Q3.6 6.4 1.1 7.6 Q2.2 6.3 2.2 5.4 A1.45 1.45 0 0 1 2.2 2.5 Z"
+    body = ('<path d="%s" fill="url(#g)" stroke="%s" stroke-width="0.8" stroke-linejoin="round" '
+            'paint-order="stroke"/>' % (shape, OUTLINE))
+    write(name, 4, 8, body, defs)
+
+
 def glow_colour(colours):
     return colours[2]
 
@@ -119,15 +132,17 @@ def make():
     # Results board.
     label("PIC_BATTLEEND_MOZI_RESULT", "RESULT", 30, 40, colours=GOLD, glow=2.5, spacing=3)
     label("PIC_BATTLEEND_MOZI_TOTAL", "TOTAL", 17, 22, colours=GOLD, sw=2, spacing=1)
-    # The ranking table steps its rows by 3/2 of this height: at most 10 pixels.
-    label("PIC_BATTLEEND_MOZI_TIMEBONUS", "TIME BONUS", 10, 10, family=FONT_LATIN,
-          colours=ICE, sw=1.2, pad=1, spacing=0.3)
-    label("PIC_BATTLEEND_MOZI_LIFEBONUS", "LIFE BONUS", 10, 10, family=FONT_LATIN,
-          colours=ICE, sw=1.2, pad=1, spacing=0.3)
+    # The ranking tables step their rows by this height: 3/2 of it on the results board, twice it
+    # on the ranking screen. At 8 the board's fifth row ends above its prompt line (y 466) and the
+    # ranking screen's above its note (y 397).
+    label("PIC_BATTLEEND_MOZI_TIMEBONUS", "TIME BONUS", 8.5, 8, family=FONT_LATIN,
+          colours=ICE, sw=1.1, pad=1, spacing=0.3)
+    label("PIC_BATTLEEND_MOZI_LIFEBONUS", "LIFE BONUS", 8.5, 8, family=FONT_LATIN,
+          colours=ICE, sw=1.1, pad=1, spacing=0.3)
     # Bonus digits advance by the small digits' width (8), so their ink stays 8 wide.
     digit_series(["PIC_BATTLEEND_MOZI_%d" % d for d in range(10)], 12.5, 9, 14, colours=GOLD,
                  sw=1.4)
-    label("PIC_BATTLEEND_MOZI_COMMA", ",", 12, 8, w=4, colours=GOLD, sw=1.1, pad=0)
+    comma("PIC_BATTLEEND_MOZI_COMMA")
     label("PIC_BATTLEEND_MOZI_EQUAL", "=", 12, 8, w=10, colours=ICE, sw=1.2, pad=0)
     digit_series(["PIC_BATTLEEND_MOZI_SMALL%d" % d for d in range(10)], 10, 8, 10, colours=ICE,
                  sw=1.2, family=FONT_LATIN)

@@ -7,9 +7,10 @@ from lettering import FONT_LATIN, ICE, label, text_element, text_grad
 
 
 def panel_parts(w, h, accent=CYAN, accent_dark=CYAN_DARK, r=8, inset=3, fill_alpha=0.84,
-                header=0):
-    """Body of a window: dark glass with a glowing rim and corner brackets."""
-    x0, y0, x1, y1 = inset, inset, w - inset, h - inset
+                header=0, open_bottom=False):
+    """Body of a window: dark glass with a glowing rim and corner brackets. An open bottom runs
+    on past the picture's lower edge (a window standing on the screen's bottom)."""
+    x0, y0, x1, y1 = inset, inset, w - inset, h + 12 if open_bottom else h - inset
     defs = (lin_grad("pfill", [(0, NAVY2), (0.35, NAVY1), (1, NAVY0)]) +
             lin_grad("pshine", [(0, "#ffffff", 0.10), (0.5, "#ffffff", 0.0)]) +
             blur_filter("prim", 1.6) +
@@ -50,14 +51,11 @@ def panel(name, w, h, accent=CYAN, accent_dark=CYAN_DARK, header=0, extra_body="
 def dialogue_window():
     w, h = 594, 118
     accent, dark = CYAN, CYAN_DARK
-    defs, body = panel_parts(w, h, accent, dark, fill_alpha=0.86)
-    # Name plate (the speaker's name is written at (41, 14) of the window).
-    body += ('<path d="M12 9 H176 L190 22 L176 35 H12 Z" fill="%s" opacity="0.55"/>'
-             '<path d="M12 9 H176 L190 22 L176 35 H12" fill="none" stroke="%s" '
-             'stroke-width="1.2" opacity="0.9"/>' % (dark, accent))
-    body += '<circle cx="26" cy="22" r="4" fill="%s"/><circle cx="26" cy="22" r="2" fill="#fff"/>' % accent
-    # Text area rule.
-    body += ('<path d="M88 40 V104" stroke="%s" stroke-width="1" opacity="0.5"/>' % accent)
+    # Open at the bottom: the prompt line (y 105 of the window) and the results board's fifth
+    # ranking row stay clear of any rim. No name plate: on the results board, where no one
+    # speaks, it would stand empty above the ranking; no rule beside the face, which the
+    # ranking's rows would cross.
+    defs, body = panel_parts(w, h, accent, dark, fill_alpha=0.86, open_bottom=True)
     write("PIC_KAIWA_WINDOW_MAIN", w, h, body, defs)
 
 
@@ -65,7 +63,8 @@ def stage_window():
     w, h = 240, 36
     defs = (lin_grad("sf", [(0, NAVY2), (1, NAVY0)], 0, 0, 1, 0) + blur_filter("sg", 1.5))
     shape = "M2 4 H214 L236 18 L214 32 H2 Z"
-    body = ('<path d="%s" fill="url(#sf)" opacity="0.88"/>' % shape +
+    # Opaque: the replay's and demonstration's caption drawn over the stage's name hides it.
+    body = ('<path d="%s" fill="url(#sf)"/>' % shape +
             '<path d="%s" fill="none" stroke="%s" stroke-width="3" opacity="0.8" filter="url(#sg)"/>'
             % (shape, CYAN) +
             '<path d="%s" fill="none" stroke="%s" stroke-width="1.4"/>' % (shape, CYAN) +
