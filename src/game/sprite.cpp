@@ -5,14 +5,14 @@ SpriteLog* spriteLog = nullptr;
 namespace {
 
 void Record(PictureId id, double x, double y, uint32_t argb, double rotation, double scale, int sourceWidth,
-            const std::string* text) {
+            const std::string* text, int font = -1) {
     if (spriteLog == nullptr) return;
     if (spriteLog->count >= SpriteLog::kCapacity) {
         ++spriteLog->dropped;
         return;
     }
     spriteLog->records[spriteLog->count++] = {id,          float(x),     float(y), argb, float(rotation),
-                                              float(scale), sourceWidth, text};
+                                              float(scale), sourceWidth, text, font};
 }
 
 bool ValidPicture(PictureId id) { return id >= 0 && id < NUMSURFACES; }
@@ -48,12 +48,12 @@ void SpriteEx(PictureId id, const platform::IntRect* source, const platform::Vec
 
 void BattleText(FontSize font, const std::string& utf8, int left, int top, uint32_t argb) {
     if (!IsDrawingFrame()) return;
-    Record(-1, left, top, argb, 0, 1, -1, &utf8);
+    Record(-1, left, top, argb, 0, 1, -1, &utf8, font);
     DrawText(font, utf8, left, top, argb);
 }
 
 void ShadowText(FontSize font, const std::string& utf8, int left, int top, uint32_t argb) {
     if (!IsDrawingFrame()) return;
-    Record(-1, left, top, argb, 0, 1, -1, &utf8);
+    Record(-1, left, top, argb, 0, 1, -1, &utf8, font);
     DrawMenuText(font, utf8, left, top, argb);
 }

@@ -16,6 +16,7 @@ struct SpriteRecord {
     float scale;        // 1 when unscaled
     int sourceWidth;    // -1 for the whole picture
     const std::string* text;  // set for texts (id is -1 then)
+    int font = -1;            // a text's FontSize
 };
 
 struct SpriteLog {

@@ -6,6 +6,7 @@
 #include "game/sprite.h"
 
 void (*menuTextObserver)(const std::string&, int, int, uint32_t) = nullptr;
+void (*menuTextFontObserver)(FontSize, const std::string&, int, int) = nullptr;
 
 LatticePoint LatticeCell(int column, int row, uint32_t scrollCounter) {
     // Single precision on purpose: the drift is the same on every machine.
@@ -38,5 +39,6 @@ int CenteredX(PictureId id) { return (640 - pictureWidth[id]) / 2; }
 void MenuText(FontSize font, const std::string& utf8, int left, int top, uint32_t argb, bool fading) {
     if (!IsDrawingFrame()) return;
     if (menuTextObserver) menuTextObserver(utf8, left, top, argb);
+    if (menuTextFontObserver) menuTextFontObserver(font, utf8, left, top);
     DrawMenuText(font, utf8, left, top, argb, fading);
 }

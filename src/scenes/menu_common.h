@@ -30,3 +30,5 @@ int CenteredX(PictureId id);
 // their own alpha. Tests can watch the texts through `menuTextObserver`.
 void MenuText(FontSize font, const std::string& utf8, int left, int top, uint32_t argb, bool fading = false);
 extern void (*menuTextObserver)(const std::string& utf8, int left, int top, uint32_t argb);
+// The same with the font, for tests that measure where texts fall.
+extern void (*menuTextFontObserver)(FontSize font, const std::string& utf8, int left, int top);

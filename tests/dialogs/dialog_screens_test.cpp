@@ -3,6 +3,7 @@
 // Japanese text the dialog font can draw.
 #include <SDL.h>
 
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 
@@ -188,14 +189,18 @@ TEST_F(DialogScreens, TheLauncherShowsItsPictureAtItsOwnSizeFromTheProgramFolder
     ASSERT_TRUE(platform::SaveImageFile(picture, folder / "kvlauncher.png"));
     std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(folder.path());
-    platform::PixelRect at;
+    platform::PixelRect at, client;
     DialogUser user;
-    user.Screenshot("launcher.png").Do([&at](Dialog& d) { at = d.ControlRectAt(0); }).Key(SDLK_ESCAPE);
+    user.Screenshot("launcher.png").Do([&at, &client](Dialog& d) {
+        at = d.PictureRectAt(0);
+        client = d.ClientRect();
+    }).Key(SDLK_ESCAPE);
     user.Install();
     RunLauncher();
     std::filesystem::current_path(before);
     EXPECT_EQ(at.width, 200);
     EXPECT_EQ(at.height, 200);
+    EXPECT_LE(std::abs(2 * at.x + at.width - client.width), 2) << "centred across the dialog";
     Screen s;
     ASSERT_TRUE(platform::LoadImageFile(folder / "launcher.png", s.image));
     EXPECT_EQ(s.At(at.x + 20, at.y + 100), 0xFF336699u);

@@ -1,6 +1,7 @@
 // The launcher and the settings dialog in English: every title, label, button, check box and
 // list entry fits its control in the dialog font, and a frame of each shows the labels whole.
 // Each language runs in a child process: the language and the dialog font are chosen once.
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/launcher.h"
@@ -95,6 +96,21 @@ void CheckShot(const std::string& path, const std::vector<platform::PixelRect>& 
                 }
 }
 
+// The launcher's picture whole inside the dialog and centred across it, whatever the English
+// dialog font makes of the dialog's units.
+void CheckPicture(Dialog& d) {
+    for (size_t i = 0; i < d.resource().controls.size(); ++i) {
+        if (d.resource().controls[i].kind != ControlKind::Bitmap) continue;
+        const platform::PixelRect p = d.PictureRectAt(i), client = d.ClientRect();
+        if (p.width <= 0 || p.x < 0 || p.y < 0 || p.x + p.width > client.width || p.y + p.height > client.height)
+            Misfit("the launcher's picture at " + std::to_string(p.x) + "," + std::to_string(p.y) + " " +
+                       std::to_string(p.width) + "x" + std::to_string(p.height),
+                   float(p.x + p.width), float(client.width));
+        if (std::abs(2 * p.x + p.width - client.width) > 2)
+            Misfit("the launcher's picture is not centred", float(p.x), float((client.width - p.width) / 2));
+    }
+}
+
 std::vector<platform::PixelRect> TextRects(Dialog& d) {
     std::vector<platform::PixelRect> rects;
     for (size_t i = 0; i < d.resource().controls.size(); ++i)
@@ -112,6 +128,7 @@ std::vector<platform::PixelRect> TextRects(Dialog& d) {
     user.Screenshot("dialog_screens/launcher_en.png")
         .Do([&](Dialog& d) {
             CheckFits(d);
+            CheckPicture(d);
             launcher = TextRects(d);
             launcherTitle = d.title();
         })

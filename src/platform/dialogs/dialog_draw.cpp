@@ -223,10 +223,9 @@ void DrawLabel(Dialog::State& s, const ControlState& c, ImDrawList* dl, bool sun
 }
 
 void DrawBitmap(const ControlState& c, ImDrawList* dl) {
-    ImVec2 a = Min(c.rect);
     if (c.picture) {
-        dl->AddImage(reinterpret_cast<ImTextureID>(c.picture), a,
-                     ImVec2(a.x + static_cast<float>(c.pictureWidth), a.y + static_cast<float>(c.pictureHeight)));
+        const PixelRect r = PictureRect(c);
+        dl->AddImage(reinterpret_cast<ImTextureID>(c.picture), Min(r), Max(r));
     } else {
         // No picture: the frame where it would be.
         dl->AddRect(a, Max(c.rect), kShadow);
@@ -368,6 +367,17 @@ void TrackTooltip(Dialog::State& s, int hoveredBefore) {
 }
 
 }  // namespace
+
+// The picture at its own size where it fits the control, else as large as fits keeping its shape;
+// centred in the control either way. The control's rectangle follows the dialog font's units,
+// which differ between languages; the picture's pixels do not.
+PixelRect PictureRect(const ControlState& c) {
+    if (!c.picture || c.pictureWidth <= 0 || c.pictureHeight <= 0) return {};
+    const double scale = std::min({1.0, double(c.rect.width) / c.pictureWidth, double(c.rect.height) / c.pictureHeight});
+    const int w = std::max(1, int(c.pictureWidth * scale + 0.5));
+    const int h = std::max(1, int(c.pictureHeight * scale + 0.5));
+    return {c.rect.x + (c.rect.width - w) / 2, c.rect.y + (c.rect.height - h) / 2, w, h};
+}
 
 void BuildDialogFrame(Dialog::State& s) {
     ImGui::SetNextWindowPos(ImVec2(0, 0));

@@ -38,6 +38,9 @@ struct MnemonicText {
 };
 MnemonicText ParseMnemonic(const std::string& text);
 
+struct ControlState;
+PixelRect PictureRect(const ControlState& c);
+
 struct ControlState {
     DialogControl resource{};
     PixelRect rect;

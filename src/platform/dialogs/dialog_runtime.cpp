@@ -62,9 +62,6 @@ void LoadPicture(Dialog::State& s, ControlState& c) {
     c.picture = texture;
     c.pictureWidth = image.width;
     c.pictureHeight = image.height;
-    // The static takes the picture's size, as a bitmap static does.
-    c.rect.width = image.width;
-    c.rect.height = image.height;
 }
 
 void ApplyMouse(Dialog::State& s) {
@@ -378,6 +375,9 @@ PixelRect Dialog::ControlRectAt(size_t index) const {
     return index < state_->controls.size() ? state_->controls[index].rect : PixelRect{};
 }
 PixelRect Dialog::ClientRect() const { return {0, 0, state_->clientWidth, state_->clientHeight}; }
+PixelRect Dialog::PictureRectAt(size_t index) const {
+    return index < state_->controls.size() ? PictureRect(state_->controls[index]) : PixelRect{};
+}
 
 void Dialog::MoveMouse(int x, int y) {
     SDL_Event e{};

@@ -102,6 +102,8 @@ public:
     PixelRect ControlRect(int id) const;
     PixelRect ControlRectAt(size_t index) const;
     PixelRect ClientRect() const;
+    // Where a bitmap control's picture is drawn (empty when it has none).
+    PixelRect PictureRectAt(size_t index) const;
     void MoveMouse(int x, int y);
     void PressMouse();
     void ReleaseMouse();

@@ -213,6 +213,9 @@ private:
 // as TextFont draws it; 0 when there is no face. TextLineHeight: the distance between its lines.
 int MeasureTextWidth(const std::string& utf8, int pixelHeight);
 int TextLineHeight(int pixelHeight);
+// Where the ink of a text (lines broken at "\r\n") lies, relative to its top-left corner as
+// TextFont draws it; empty when there is no face or no ink.
+IntRect MeasureTextInk(const std::string& utf8, int pixelHeight);
 
 // Text in a Japanese gothic face at a pixel height; "\r\n" breaks lines.
 class TextFont {

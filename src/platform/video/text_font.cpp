@@ -2,6 +2,7 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 
@@ -87,6 +88,34 @@ int MeasureTextWidth(const std::string& utf8, int pixelHeight) {
     int w = 0, h = 0;
     if (!font || TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0) return 0;
     return w;
+}
+
+IntRect MeasureTextInk(const std::string& utf8, int pixelHeight) {
+    TTF_Font* font = utf8.empty() ? nullptr : MeasuringFont(pixelHeight);
+    if (!font) return {};
+    std::string text;
+    for (size_t i = 0; i < utf8.size(); ++i)
+        if (!(utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n')) text.push_back(utf8[i]);
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    SDL_Surface* surface = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (rendered) SDL_FreeSurface(rendered);
+    if (!surface) return {};
+    IntRect ink{surface->w, surface->h, 0, 0};
+    SDL_LockSurface(surface);
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            // Faint edge pixels of antialiasing count as paper.
+            if ((row[x] >> 24) < 48) continue;
+            ink.left = std::min(ink.left, x);
+            ink.top = std::min(ink.top, y);
+            ink.right = std::max(ink.right, x + 1);
+            ink.bottom = std::max(ink.bottom, y + 1);
+        }
+    }
+    SDL_UnlockSurface(surface);
+    SDL_FreeSurface(surface);
+    return ink.right > ink.left ? ink : IntRect{};
 }
 
 int TextLineHeight(int pixelHeight) {
