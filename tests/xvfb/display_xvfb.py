@@ -36,9 +36,9 @@ import headless  # noqa: E402  (the stand-in picture pack)
 class Display:
     """An Xvfb of its own, optionally with openbox."""
 
-    def __init__(self, window_manager):
+    def __init__(self, window_manager, screen=SCREEN):
         read, write = os.pipe()
-        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{screen[0]}x{screen[1]}x24",
                                         "-nolisten", "tcp"], pass_fds=[write], stderr=subprocess.DEVNULL)
         os.close(write)
         number = b""
@@ -98,9 +98,10 @@ class Display:
 class Game:
     """A copy of the program in a folder of its own (its log, screenshots and data beside it)."""
 
-    def __init__(self, registry_values):
+    def __init__(self, registry_values, program="kestovar"):
         self.folder = tempfile.mkdtemp(prefix="kestovar-xvfb-")
-        shutil.copy(os.path.join(BUILD, "kestovar"), self.folder)
+        self.program = program
+        shutil.copy(os.path.join(BUILD, "kestovar"), os.path.join(self.folder, program))
         for name in DATA_FILES:
             if os.path.exists(os.path.join(BUILD, name)):
                 os.symlink(os.path.join(BUILD, name), os.path.join(self.folder, name))
@@ -113,7 +114,7 @@ class Game:
 
     def start(self, display, argument=None, extra_env=None):
         env = dict(display.env, KESTOVAR_REGISTRY=self.registry, XDG_RUNTIME_DIR=self.folder, **(extra_env or {}))
-        command = [os.path.join(self.folder, "kestovar")] + ([argument] if argument else [])
+        command = [os.path.join(self.folder, self.program)] + ([argument] if argument else [])
         return subprocess.Popen(command, cwd=self.folder, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def frames(self):
@@ -304,8 +305,91 @@ def check_software_present():
         game.remove()
 
 
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def title_cpu(display, extra_env):
+    """The share of a core the game takes on its title in a 2x window (after its start-up)."""
+    game = Game({"noOpeningDialog": 1, "bWindowed": 1, "WindowWidth": 1280, "WindowHeight": 960})
+    process = None
+    try:
+        process = game.start(display, extra_env=extra_env)
+        if not display.wait_for(lambda: display.windows_named("^KESTOVAR 体験版$"), 30):
+            return None
+        time.sleep(6)  # the opening logo, then the title
+        if process.poll() is not None:
+            return None
+        start_cpu, start = cpu_seconds(process.pid), time.monotonic()
+        time.sleep(8)
+        return (cpu_seconds(process.pid) - start_cpu) / (time.monotonic() - start)
+    finally:
+        if process and process.poll() is None:
+            process.kill()
+            process.wait()
+        game.remove()
+
+
+def check_renderer_cost():
+    """Where OpenGL is Mesa's rasteriser on the processor (as under Xvfb), the default renderer
+    costs no more than twice the game's own software renderer, both measured in this run."""
+    display = Display(True, (1600, 1200))
+    try:
+        default = title_cpu(display, {})
+        software = title_cpu(display, {"SDL_RENDER_DRIVER": "software"})
+    finally:
+        display.close()
+    if default is None or software is None:
+        return "the game did not show its title"
+    print(f"title in a 2x window: default renderer {default:.1%} of a core, software renderer {software:.1%}")
+    # Two points of a core absorb the noise of a loaded machine at small figures.
+    if default > 2 * software + 0.02:
+        return f"the default renderer takes {default:.1%} of a core against the software renderer's {software:.1%}"
+    return None
+
+
+def check_window_class():
+    """The game's window has the class the desktop entry's StartupWMClass names, whatever the
+    program file is called."""
+    entry = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "dist", "com.talbrenworks.Kestovar.desktop")
+    with open(entry, encoding="utf-8") as f:
+        wanted = [line.split("=", 1)[1].strip() for line in f if line.startswith("StartupWMClass=")]
+    if not wanted:
+        return "the desktop entry has no StartupWMClass"
+    display = Display(True)
+    game = Game({"noOpeningDialog": 1, "bWindowed": 1}, program="kestovar-copy")
+    process = None
+    try:
+        process = game.start(display)
+        windows = display.wait_for(lambda: display.windows_named("^KESTOVAR 体験版$"), 30)
+        if not windows:
+            return "the game window did not show"
+        found = display.run(["xprop", "-id", windows[-1], "WM_CLASS"])
+        classes = re.findall(r'"([^"]*)"', found)
+        print(f"WM_CLASS {classes}, StartupWMClass {wanted[0]}")
+        if not classes or classes[-1] != wanted[0]:
+            return f"the window's class is {classes}, the desktop entry names {wanted[0]}"
+        return None
+    finally:
+        if process and process.poll() is None:
+            process.kill()
+            process.wait()
+        display.close()
+        game.remove()
+
+
 failures = []
-if WHAT == "picture":
+if WHAT == "renderer_cost":
+    failure = check_renderer_cost()
+    if failure:
+        failures.append(failure)
+elif WHAT == "window_class":
+    failure = check_window_class()
+    if failure:
+        failures.append(failure)
+elif WHAT == "picture":
     for wm in (False, True):
         for fullscreen in (True, False):
             failure = check_picture(wm, fullscreen)
