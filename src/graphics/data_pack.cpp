@@ -1,6 +1,7 @@
 #include "graphics/data_pack.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -107,12 +108,61 @@ private:
     bool ended_ = false;
 };
 
+const PackSession* activeSession = nullptr;
+
+// Reads and unscrambles one entry's bytes once its place is known.
+int ReadEntryBytes(std::FILE* file, uint64_t fileSize, uint32_t offset, uint32_t entrySize,
+                   std::unique_ptr<uint8_t[]>& data, uint32_t& size) {
+    if (entrySize == 0 || static_cast<uint64_t>(offset) + entrySize > fileSize) return 0;
+    if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) return 0;
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[entrySize]);
+    if (!buffer) return 0;
+    if (!ReadExactly(file, buffer.get(), entrySize)) return 0;
+    Unscramble(buffer.get(), entrySize);
+    data = std::move(buffer);
+    size = entrySize;
+    return 1;
+}
+
 }  // namespace
+
+PackSession::PackSession(const std::string& path) : path_(path) {
+    if (activeSession) return;
+    uint32_t count = 0;
+    PackFile file = OpenPack(path.c_str(), count, fileSize_);
+    if (!file) return;
+    DirectoryReader directory(file.get());
+    DirectoryEntry entry;
+    for (uint32_t i = 0; i < count; ++i) {
+        // A damaged directory: the entries are read one by one as without a session.
+        if (!directory.Next(entry)) return;
+        // Names compare up to their first zero byte, as the walk through the file compares them.
+        entries_.push_back({std::string(entry.name), entry.size, entry.offset});
+    }
+    // The first of equal names wins, as in the walk through the file.
+    std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    file_ = file.release();
+    ok_ = true;
+    activeSession = this;
+}
+
+PackSession::~PackSession() {
+    if (activeSession == this) activeSession = nullptr;
+    if (file_) std::fclose(file_);
+}
 
 int ReadPackEntry(const char* path, const char* name, std::unique_ptr<uint8_t[]>& data, uint32_t& size) {
     data.reset();
     size = 0;
     if (path == nullptr || name == nullptr) return 0;
+    if (const PackSession* s = activeSession; s && s->ok_ && s->path_ == path) {
+        const std::string key(name);
+        auto it = std::lower_bound(s->entries_.begin(), s->entries_.end(), key,
+                                   [](const PackSession::Entry& e, const std::string& k) { return e.name < k; });
+        if (it != s->entries_.end() && it->name == key)
+            return ReadEntryBytes(s->file_, s->fileSize_, it->offset, it->size, data, size);
+        return 0;
+    }
 
     uint32_t count = 0;
     uint64_t fileSize = 0;
@@ -128,17 +178,7 @@ int ReadPackEntry(const char* path, const char* name, std::unique_ptr<uint8_t[]>
         found = std::strcmp(entry.name, name) == 0;
     }
     if (!found) return 0;
-
-    if (entry.size == 0 || static_cast<uint64_t>(entry.offset) + entry.size > fileSize) return 0;
-    if (std::fseek(file.get(), static_cast<long>(entry.offset), SEEK_SET) != 0) return 0;
-    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[entry.size]);
-    if (!buffer) return 0;
-    if (!ReadExactly(file.get(), buffer.get(), entry.size)) return 0;
-
-    Unscramble(buffer.get(), entry.size);
-    data = std::move(buffer);
-    size = entry.size;
-    return 1;
+    return ReadEntryBytes(file.get(), fileSize, entry.offset, entry.size, data, size);
 }
 
 bool ReadPackDirectory(const char* path, std::vector<PackDirectoryEntry>& entries) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,30 @@ inline constexpr const char* kSoundPackFile = "kvdata02.dat";
 // Reads one named entry, unscrambled. 1 on success (data holds exactly `size` bytes), 0 on
 // failure (data empty).
 int ReadPackEntry(const char* path, const char* name, std::unique_ptr<uint8_t[]>& data, uint32_t& size);
+
+// While one lives, entries of its pack are read through one open file and one reading of the
+// directory (a picture set reads a hundred entries: opening the pack and walking its directory
+// for each cost a fifth of loading them). Entries of other packs are read as ever. One at a time.
+class PackSession {
+public:
+    explicit PackSession(const std::string& path);
+    ~PackSession();
+    PackSession(const PackSession&) = delete;
+    PackSession& operator=(const PackSession&) = delete;
+
+private:
+    friend int ReadPackEntry(const char*, const char*, std::unique_ptr<uint8_t[]>&, uint32_t&);
+    struct Entry {
+        std::string name;
+        uint32_t size;
+        uint32_t offset;
+    };
+    std::string path_;
+    std::FILE* file_ = nullptr;
+    uint64_t fileSize_ = 0;
+    std::vector<Entry> entries_;  // sorted by name
+    bool ok_ = false;
+};
 
 // The directory as stored, in file order (for the pack tool). False when the signature, the count
 // or the directory is damaged.

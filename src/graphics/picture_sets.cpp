@@ -4,7 +4,9 @@
 #include "services/frame.h"
 #include "services/settings.h"
 #include "graphics/display.h"
+#include "graphics/data_pack.h"
 #include "graphics/draw.h"
+#include "platform/image_file.h"
 
 const PictureId kOpeningLogoPictureSet[] = {PIC_LOADING_BACK, PIC_LOADING_TALBRENLOGO_COLOR, -1};
 
@@ -168,6 +170,7 @@ int32_t LoadPictureSet(const PictureId* set, bool showLoading) {
     currentPictureSet = set;
     DebugLog("画像データセットの読み込み開始");
     int32_t result = 0;
+    const PackSession pack(platform::DataFilePath(kPicturePackFile));
     for (int i = 0; i < kPlayPictureSetCapacity && set[i] != -1; ++i) {
         const int32_t loaded = LoadPicture(set[i]);
         if (loaded != 0) result = loaded;

@@ -62,11 +62,13 @@ bool LoadSoundEffects() {
     // One wave per effect, dropped once the buffers hold its sound. The effect's first slot holds
     // the bytes; its other copies are voices sharing them.
     auto waves = std::make_unique<CWave[]>(kSoundEffectCount);
+    const std::string pack = platform::DataFilePath(kSoundPackFile);
+    const PackSession session(pack);
     for (int effect = 0; effect < kSoundEffectCount; ++effect) {
         const EffectRow& row = effectTable[effect];
         std::unique_ptr<uint8_t[]> entry;
         uint32_t size = 0;
-        if (ReadPackEntry(platform::DataFilePath(kSoundPackFile).c_str(), row.name, entry, size) == 1) {
+        if (ReadPackEntry(pack.c_str(), row.name, entry, size) == 1) {
             waves[effect].LoadFromMemory(entry.get(), size);
         } else {
             DebugLog(kMissingEffectText);
