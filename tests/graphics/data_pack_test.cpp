@@ -19,10 +19,7 @@ void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-// Reads `name` from a pack holding `bytes`; the entry's text, or "<fail>".
-std::string Lookup(const TempDir& dir, const std::vector<uint8_t>& bytes, const char* name) {
-    const std::string path = dir / "pack.dat";
-    WriteBytes(path, bytes);
+std::string ReadBack(const std::string& path, const char* name) {
     std::unique_ptr<uint8_t[]> data;
     uint32_t size = 12345;
     if (!ReadPackEntry(path.c_str(), name, data, size)) {
@@ -31,6 +28,17 @@ std::string Lookup(const TempDir& dir, const std::vector<uint8_t>& bytes, const 
         return "<fail>";
     }
     return std::string(reinterpret_cast<const char*>(data.get()), size);
+}
+
+// Reads `name` from a pack holding `bytes`; the entry's text, or "<fail>". Read twice: alone, and
+// inside a session on the pack (one directory reading for many entries), which must agree.
+std::string Lookup(const TempDir& dir, const std::vector<uint8_t>& bytes, const char* name) {
+    const std::string path = dir / "pack.dat";
+    WriteBytes(path, bytes);
+    const std::string alone = ReadBack(path, name);
+    const PackSession session(path);
+    EXPECT_EQ(ReadBack(path, name), alone) << "through a session: " << (name ? name : "null");
+    return alone;
 }
 
 // "E1" ... "E9"; appended rather than concatenated, which GCC 12 at -O3 misreads as overlapping.
@@ -137,6 +145,18 @@ TEST(ReadPackEntry, RefusesADirectoryThatPromisesMoreThanTheFileHolds) {
     PutU32(hugeCount, 11, 0xFFFFFFFFu);
     EXPECT_EQ(Lookup(dir, hugeCount, "PIC_A"), "data");
     EXPECT_EQ(Lookup(dir, hugeCount, "PIC_B"), "<fail>");
+}
+
+// A session serves its own pack only, and one at a time.
+TEST(PackSession, ServesItsOwnPackOnly) {
+    TempDir dir;
+    WriteBytes(dir / "one.dat", MakePack({{"PIC_A", Bytes("one")}}));
+    WriteBytes(dir / "two.dat", MakePack({{"PIC_A", Bytes("two")}}));
+    const PackSession first(dir / "one.dat");
+    const PackSession second(dir / "two.dat");
+    EXPECT_EQ(ReadBack(dir / "one.dat", "PIC_A"), "one");
+    EXPECT_EQ(ReadBack(dir / "two.dat", "PIC_A"), "two");
+    EXPECT_EQ(ReadBack(dir / "one.dat", "PIC_B"), "<fail>");
 }
 
 TEST(ReadPackEntry, RefusesMissingArgumentsAndFiles) {
