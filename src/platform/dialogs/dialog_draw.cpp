@@ -228,7 +228,7 @@ void DrawBitmap(const ControlState& c, ImDrawList* dl) {
         dl->AddImage(reinterpret_cast<ImTextureID>(c.picture), Min(r), Max(r));
     } else {
         // No picture: the frame where it would be.
-        dl->AddRect(a, Max(c.rect), kShadow);
+        dl->AddRect(Min(c.rect), Max(c.rect), kShadow);
     }
 }
 
