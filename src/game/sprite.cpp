@@ -5,14 +5,14 @@ SpriteLog* spriteLog = nullptr;
 namespace {
 
 void Record(PictureId id, double x, double y, uint32_t argb, double rotation, double scale, int sourceWidth,
-            const std::string* text, int font = -1) {
+            const std::string* text, int font = -1, bool shadowed = false) {
     if (spriteLog == nullptr) return;
     if (spriteLog->count >= SpriteLog::kCapacity) {
         ++spriteLog->dropped;
         return;
     }
     spriteLog->records[spriteLog->count++] = {id,          float(x),     float(y), argb, float(rotation),
-                                              float(scale), sourceWidth, text, font};
+                                              float(scale), sourceWidth, text, font, shadowed};
 }
 
 bool ValidPicture(PictureId id) { return id >= 0 && id < NUMSURFACES; }
@@ -54,6 +54,6 @@ void BattleText(FontSize font, const std::string& utf8, int left, int top, uint3
 
 void ShadowText(FontSize font, const std::string& utf8, int left, int top, uint32_t argb) {
     if (!IsDrawingFrame()) return;
-    Record(-1, left, top, argb, 0, 1, -1, &utf8, font);
+    Record(-1, left, top, argb, 0, 1, -1, &utf8, font, true);
     DrawMenuText(font, utf8, left, top, argb);
 }

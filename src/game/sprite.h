@@ -17,6 +17,7 @@ struct SpriteRecord {
     int sourceWidth;    // -1 for the whole picture
     const std::string* text;  // set for texts (id is -1 then)
     int font = -1;            // a text's FontSize
+    bool shadowed = false;    // a text drawn with its shadow (one pixel up and left of its place)
 };
 
 struct SpriteLog {

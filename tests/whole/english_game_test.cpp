@@ -295,7 +295,7 @@ std::function<void(uint64_t)> MenusDriver() {
 TEST(EnglishGame, StoryStageShowsEnglishAndDiffersFromJapaneseOnlyInItsTexts) {
     ExpectSameGameInEnglish(English::ByEnvironment, StoryDriver, 12000, 41,
                             {"STAGE1 メインメモリ", "状況を報告してちょうだい。", "SHOT/CANCEL:閉じる", "ここがハードディスクね。"},
-                            {"STAGE1 Main Memory", "Give me a status report.", "SHOT:Next  CANCEL:Skip", "SHOT/CANCEL:Close",
+                            {"STAGE1 Main Memory", "Give me a status report.", "SHOT:Next  CANCEL:Fast forward", "SHOT/CANCEL:Close",
                              "Target removed!!", "STAGE2 Hard Disk", "So this is the Hard Disk."});
 }
 

@@ -137,9 +137,9 @@ IntRect TextInk(int font, const std::string& text, int left, int top, bool shado
     auto key = std::make_pair(font, text);
     auto it = cache.find(key);
     if (it == cache.end()) it = cache.emplace(key, platform::MeasureTextInk(text, kFontHeights[font])).first;
-    const IntRect ink = Moved(it->second, left, top);
-    // A shadowed text: the shadow at its place, the text one pixel up and left.
-    return shadowed ? United(ink, Moved(ink, -1, -1)) : ink;
+    // A shadowed text is drawn one pixel up and left of its place, its one-pixel drop shadow at
+    // the place itself: the text's own ink counts.
+    return Moved(it->second, shadowed ? left - 1 : left, shadowed ? top - 1 : top);
 }
 
 void MenuTextSeen(FontSize font, const std::string& text, int left, int top) {
@@ -155,8 +155,9 @@ std::vector<Drawn> FrameItems() {
         const SpriteRecord& r = frameSprites.records[i];
         if (r.text) {
             if (r.font < 0 || r.font > 2 || r.text->empty()) continue;
-            // Battle texts have no shadow; the conversation's (ShadowText) do: measured with one.
-            items.push_back({i * 2, true, *r.text, TextInk(r.font, *r.text, int(r.x), int(r.y), true)});
+            // Battle texts (white, no shadow) are drawn at their place, the conversation's shadowed ones
+            // one pixel up and left.
+            items.push_back({i * 2, true, *r.text, TextInk(r.font, *r.text, int(r.x), int(r.y), r.shadowed)});
         } else if (r.rotation == 0 && r.scale == 1 && r.sourceWidth < 0 && r.id >= 0 && r.id < NUMSURFACES &&
                    (r.argb >> 24) != 0) {
             const IntRect ink = PictureInk(r.id);
