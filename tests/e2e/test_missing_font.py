@@ -6,6 +6,8 @@ import subprocess
 from headless import BUILD, Run, check
 
 run = Run()
+# The compiled catalogs beside the program, as in the build folder: English can be chosen.
+os.symlink(os.path.join(BUILD, "locale"), run.path("locale"))
 fonts = run.path("fontconfig")
 os.makedirs(fonts)
 # A fontconfig that knows only DejaVu (no Japanese glyphs), with a cache of its own.
