@@ -1,5 +1,6 @@
 // Sound costs: Ogg decoding against the reference decoder, the mixer with a full battle's worth
 // of effects, and the music service thread's share of a core.
+#include <sys/resource.h>
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <unistd.h>
@@ -67,19 +68,30 @@ void OggReaderDecodesTrack(benchmark::State& state) {
         uint32_t got = 0;
         while (reader.Read(block.data(), static_cast<uint32_t>(block.size()), &got) && got > 0) frames += got / 4;
     }
+    // Seconds of sound per second of this thread's CPU time: the same measure as the reference's
+    // below, which a busy machine's waits for a core leave alone.
     state.counters["x_realtime"] =
         benchmark::Counter(static_cast<double>(frames) / 44100.0, benchmark::Counter::kIsRate);
 }
-BENCHMARK(OggReaderDecodesTrack)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OggReaderDecodesTrack)->Unit(benchmark::kMillisecond);
+
+double ChildrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 // The reference: the oggdec tool decoding the same (unscrambled) stream to nowhere.
 void OggdecToolDecodesTrack(benchmark::State& state) {
     const BenchFiles& f = Files();
     if (!f.ok) return state.SkipWithError("sox/oggenc could not make the track");
     std::string command = "oggdec -Q -R -o /dev/null " + f.ogg;
+    const double before = ChildrenCpuSeconds();
     for (auto _ : state)
         if (std::system(command.c_str()) != 0) return state.SkipWithError("oggdec failed");
-    state.counters["x_realtime"] = benchmark::Counter(60.0, benchmark::Counter::kIsIterationInvariantRate);
+    // Its CPU time (process start included, as ever), not the wall time a loaded machine inflates.
+    const double cpu = ChildrenCpuSeconds() - before;
+    if (cpu > 0) state.counters["x_realtime"] = 60.0 * double(state.iterations()) / cpu;
 }
 BENCHMARK(OggdecToolDecodesTrack)->Unit(benchmark::kMillisecond)->UseRealTime();
 
