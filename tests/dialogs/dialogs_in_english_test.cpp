@@ -122,6 +122,8 @@ std::vector<platform::PixelRect> TextRects(Dialog& d) {
 [[noreturn]] void ShowBothInEnglish() {
     SetUpTranslation(LocaleFolder(), kLanguageEnglish);
     if (ShownLanguage() != kLanguageEnglish) std::exit(101);
+    // The launcher's picture from the build, wherever the test works.
+    platform::SetDataFolder(platform::FolderOf(platform::ProgramFilePath()));
     std::vector<platform::PixelRect> launcher, settings;
     std::string launcherTitle, settingsTitle;
     DialogUser user;
