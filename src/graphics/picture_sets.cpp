@@ -6,7 +6,7 @@
 #include "graphics/display.h"
 #include "graphics/data_pack.h"
 #include "graphics/draw.h"
-#include "platform/image_file.h"
+#include "platform/video/image_file.h"
 
 const PictureId kOpeningLogoPictureSet[] = {PIC_LOADING_BACK, PIC_LOADING_TALBRENLOGO_COLOR, -1};
 

@@ -7,7 +7,7 @@
 #include "services/ranking_table.h"
 #include "app/launcher.h"
 #include "dialog_fixture.h"
-#include "platform/dialog_message_box.h"
+#include "platform/dialogs/dialog_message_box.h"
 #include "dialog_user.h"
 
 using namespace dialog_test;

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/renderer.h"
+#include "platform/video/renderer.h"
 
 namespace {
 
