@@ -4,9 +4,11 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,10 +24,32 @@ constexpr char kNoWindow = 'N';
 constexpr int kAnswerTimeoutMs = 3000;
 constexpr int kRequestTimeoutMs = 500;
 
-std::string BaseDirectory(const std::string& directory) {
+std::string BaseDirectory(const std::string& directory, const std::string& fallbackRoot) {
     if (!directory.empty()) return directory;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    return runtime && *runtime ? runtime : "/tmp";
+    if (runtime && *runtime) return runtime;
+    // /tmp is shared by every user: one common name there would let the first user's game guard
+    // (or block) everybody else's.
+    return SingleInstanceGuard::UserFolder(fallbackRoot, geteuid());
+}
+
+// A lock file is used only when it is a plain file of ours: a file another user put in our way
+// must neither block us nor be written by us.
+int OpenLockFile(const std::string& path) {
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The first copy's socket, unless it is not a socket of ours (then nobody is asked).
+bool IsOurSocket(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == geteuid();
 }
 
 bool FillAddress(const std::string& path, sockaddr_un& address) {
@@ -46,7 +70,7 @@ bool ReadByte(int fd, int timeoutMs, char& byte) {
 SingleInstanceGuard::Outcome AskFirstCopy(const std::string& socketPath) {
     using Outcome = SingleInstanceGuard::Outcome;
     sockaddr_un address;
-    if (!FillAddress(socketPath, address)) return Outcome::OtherSilent;
+    if (!IsOurSocket(socketPath) || !FillAddress(socketPath, address)) return Outcome::OtherSilent;
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return Outcome::OtherSilent;
     Outcome outcome = Outcome::OtherSilent;
@@ -62,17 +86,29 @@ SingleInstanceGuard::Outcome AskFirstCopy(const std::string& socketPath) {
 
 }  // namespace
 
-std::unique_ptr<SingleInstanceGuard> SingleInstanceGuard::Acquire(const std::string& directory, Outcome& outcome) {
-    std::string base = BaseDirectory(directory);
+std::string SingleInstanceGuard::UserFolder(const std::string& root, unsigned uid) {
+    const std::string folder = root + "/" + kName + "-" + std::to_string(uid);
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    struct stat info;
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != uid ||
+        (info.st_mode & 0077) != 0)
+        return {};
+    return folder;
+}
+
+std::unique_ptr<SingleInstanceGuard> SingleInstanceGuard::Acquire(const std::string& directory, Outcome& outcome,
+                                                                  const std::string& fallbackRoot) {
+    std::string base = BaseDirectory(directory, fallbackRoot);
     std::string lockPath = base + "/" + kName + ".lock";
     std::string socketPath = base + "/" + kName + ".sock";
-    int lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int lockFd = base.empty() ? -1 : OpenLockFile(lockPath);
     if (lockFd >= 0 && flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
         close(lockFd);
         outcome = AskFirstCopy(socketPath);
         return nullptr;
     }
-    // A folder we cannot write must not keep the game from starting: run unguarded.
+    // A folder we cannot write (or may not trust) must not keep the game from starting: run
+    // unguarded. A socket left by a copy that was killed is ours and stale: it goes.
     int listenFd = -1;
     sockaddr_un address;
     if (lockFd >= 0 && FillAddress(socketPath, address)) {

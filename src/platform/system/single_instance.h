@@ -17,8 +17,14 @@ public:
         OtherStarting,  // the first copy has no game window yet (launcher, settings, start-up)
         OtherSilent,    // the first copy holds the lock but did not answer
     };
-    // `directory`: where the lock and socket live ($XDG_RUNTIME_DIR or /tmp when empty).
-    static std::unique_ptr<SingleInstanceGuard> Acquire(const std::string& directory, Outcome& outcome);
+    // `directory`: where the lock and socket live. When empty: $XDG_RUNTIME_DIR, else the user's
+    // own folder under `fallbackRoot` (UserFolder). With no safe folder the game runs unguarded.
+    static std::unique_ptr<SingleInstanceGuard> Acquire(const std::string& directory, Outcome& outcome,
+                                                        const std::string& fallbackRoot = "/tmp");
+    // "<root>/kestovar-<uid>", made with mode 0700 when missing; empty unless it is a real folder
+    // (not a link) owned by `uid` that nobody else may enter, so that another user's lock or
+    // socket is never used and another user's game never counts as ours.
+    static std::string UserFolder(const std::string& root, unsigned uid);
     ~SingleInstanceGuard();
     SingleInstanceGuard(const SingleInstanceGuard&) = delete;
     SingleInstanceGuard& operator=(const SingleInstanceGuard&) = delete;
