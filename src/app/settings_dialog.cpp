@@ -233,7 +233,7 @@ void ResetRanking(Dialog& dialog) {
         return;
     std::memset(rankingTable, 0, sizeof rankingTable);
     DebugLog("スコアランキングの書き込みをしています");
-    WriteScoredata();
+    WriteScoredata(ScoredataWrite::kReplace);
     RemoveRankingReplays();
     dialog.EnableItem(kIdResetRanking, false);
     Tell(dialog, N_("ランキングを初期化しました。"), platform::MessageIcon::Information);

@@ -34,6 +34,34 @@ void ReadLanguage(REGA& reg, char (&language)[sizeof SettingsRecord::language]) 
     std::memcpy(language, text, sizeof text);
 }
 
+bool Worse(const RankingEntry& r, const RankingEntry& e) {
+    if (r.total != e.total) return r.total < e.total;
+    if (r.seconds != e.seconds) return r.seconds < e.seconds;
+    return r.life < e.life;
+}
+
+// This run's entries into the stored ranking, read as start-up reads it (a value that does not
+// fit counts as none), each behind the stored entries it does not beat, as a new entry goes.
+void MergeIntoStoredRanking(REGA& reg) {
+    static RankingEntry stored[kRankingCourses][kRankingStageSlots][kRankingPlaces];
+    std::memset(stored, 0, sizeof stored);
+    reg.ReadStringA(settings_names::kScoredata, stored, sizeof stored);
+    for (int course = 0; course < kRankingCourses; ++course) {
+        for (int stage = 0; stage < kRankingStageSlots; ++stage) {
+            RankingEntry* slot = stored[course][stage];
+            for (const RankingEntry& e : rankingTable[course][stage]) {
+                if (e.total == 0 && e.seconds == 0 && e.life == 0) continue;  // an empty place
+                int place = 0;
+                while (place < kRankingPlaces && !Worse(slot[place], e)) ++place;
+                if (place == kRankingPlaces) continue;
+                for (int p = kRankingPlaces - 1; p > place; --p) slot[p] = slot[p - 1];
+                slot[place] = e;
+            }
+        }
+    }
+    std::memcpy(rankingTable, stored, sizeof stored);
+}
+
 }  // namespace
 
 bool ReadSettingsAtStartup(const std::string& programFile) {
@@ -71,12 +99,14 @@ bool ReadSettingsAtStartup(const std::string& programFile) {
     return true;
 }
 
-bool WriteScoredata() {
-    if (!rankingWritable) return false;
+bool WriteScoredata(ScoredataWrite how) {
     REGA reg;
     if (!reg.OpenKey()) return false;
+    if (!rankingWritable && how == ScoredataWrite::kKeepStored) MergeIntoStoredRanking(reg);
     bool written = reg.WriteBinaryA(settings_names::kScoredata, rankingTable, sizeof rankingTable);
     reg.CloseKey();
+    // Memory and store agree from now on.
+    if (written) rankingWritable = true;
     return written;
 }
 

@@ -6,10 +6,14 @@
 // whether the key opened; when it did not, everything keeps its built-in default.
 bool ReadSettingsAtStartup(const std::string& programFile);
 
-// Stores the whole ranking as "scoredata" (at shut-down and whenever the ranking changes).
-// False when the key did not open or the write failed, and without trying when start-up could
-// not read the store (the stored ranking is kept rather than replaced by this run's alone).
-bool WriteScoredata();
+// Stores the whole ranking as "scoredata" (at shut-down and whenever the ranking changes); the
+// key is opened anew at every write. When start-up could not read the store, this run's ranking
+// holds only its own entries: they are then put into the stored ranking as new entries (behind
+// stored ones they tie with) instead of replacing it, and the merged ranking becomes the one in
+// memory. `kReplace` (the player's ranking reset) stores the ranking as it is whatever was
+// stored. False when the key did not open or the write failed.
+enum class ScoredataWrite { kKeepStored, kReplace };
+bool WriteScoredata(ScoredataWrite how = ScoredataWrite::kKeepStored);
 
 // Stores the current `bWindowed` (after F1 switched the display mode).
 bool WriteWindowedSetting();

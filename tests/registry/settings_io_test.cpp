@@ -283,3 +283,52 @@ TEST_F(StartupSettings, LockedDatabaseNeitherHangsNorCrashes) {
     EXPECT_EQ(Settings.bWindowed, 1);
     EXPECT_TRUE(boxes.empty());
 }
+
+// A store that was locked at start-up is opened again at each later write: this run's entries
+// join the stored ranking (behind a stored entry they tie with), and a ranking reset clears it.
+TEST_F(StartupSettings, StoreUnreadableAtStartUpIsTriedAgainAtEachWrite) {
+    RankingEntry stored[kRankingCourses][kRankingStageSlots][kRankingPlaces] = {};
+    stored[0][1][0] = {9000, 30, 50};
+    stored[0][1][1] = {5000, 20, 40};
+    const auto* bytes = reinterpret_cast<const uint8_t*>(stored);
+    Put(names::kScoredata, platform::kRegBinary, std::vector<uint8_t>(bytes, bytes + sizeof stored));
+
+    platform::SetRegistryBusyTimeout(50);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(ReadSettingsAtStartup("/k"));
+    // This run's entries, made while the store was out of reach.
+    rankingTable[0][1][0] = {7000, 10, 10};
+    rankingTable[0][1][1] = {5000, 20, 40};
+    EXPECT_FALSE(WriteScoredata()) << "still locked";
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    ASSERT_TRUE(WriteScoredata());
+    RankingEntry merged[kRankingCourses][kRankingStageSlots][kRankingPlaces] = {};
+    merged[0][1][0] = {9000, 30, 50};
+    merged[0][1][1] = {7000, 10, 10};
+    merged[0][1][2] = {5000, 20, 40};
+    merged[0][1][3] = {5000, 20, 40};
+    const auto* mergedBytes = reinterpret_cast<const uint8_t*>(merged);
+    const std::vector<uint8_t> expected(mergedBytes, mergedBytes + sizeof merged);
+    EXPECT_EQ(Get(names::kScoredata)->data, expected);
+    EXPECT_EQ(RankingBytes(), expected) << "the merged ranking is the one shown from now on";
+
+    // Merged once: later writes store the ranking as it is.
+    rankingTable[0][1][4] = {100, 1, 1};
+    ASSERT_TRUE(WriteScoredata());
+    EXPECT_EQ(Get(names::kScoredata)->data, RankingBytes());
+
+    // A reset after a failed start-up replaces whatever was stored.
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(ReadSettingsAtStartup("/k"));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    std::memset(rankingTable, 0, sizeof rankingTable);
+    ASSERT_TRUE(WriteScoredata(ScoredataWrite::kReplace));
+    EXPECT_EQ(Get(names::kScoredata)->data, std::vector<uint8_t>(1080, 0));
+    EXPECT_TRUE(boxes.empty());
+}
