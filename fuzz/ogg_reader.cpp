@@ -1,7 +1,10 @@
 // A scrambled ".mx" music file, as COggFileReader opens, decodes and seeks it.
+#include <cstdlib>
+
 #include "sound_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    sound_fuzz::ExerciseOggReader(data, size);
+    // A broken promise is a finding, as a crash would be.
+    if (sound_fuzz::ExerciseOggReader(data, size).broken != nullptr) std::abort();
     return 0;
 }

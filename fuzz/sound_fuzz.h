@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,53 +41,77 @@ private:
     std::string path_;
 };
 
-inline void ExerciseWave(const uint8_t* data, size_t size) {
+// What one damaged input did: whether the reader took it, and the first promise it broke (a
+// fuzzer stops on it; the tests name it).
+struct Verdict {
+    bool accepted = false;
+    const char* broken = nullptr;
+    void Check(bool kept, const char* promise) {
+        if (!kept && broken == nullptr) broken = promise;
+    }
+};
+
+inline Verdict ExerciseWave(const uint8_t* data, size_t size) {
+    Verdict verdict;
     CWave wave;
-    if (!wave.LoadFromMemory(data, static_cast<uint32_t>(std::min<size_t>(size, UINT32_MAX)))) return;
+    if (!wave.LoadFromMemory(data, static_cast<uint32_t>(std::min<size_t>(size, UINT32_MAX)))) return verdict;
     platform::PcmFormat format;
-    wave.GetFormat(format);
+    verdict.accepted = wave.GetFormat(format);
     uint32_t dataSize = wave.GetDataSize();
+    verdict.Check(dataSize <= size, "data larger than the image");
     std::vector<uint8_t> buffer(std::min<uint32_t>(dataSize, 1u << 20));
-    wave.ReadData(buffer.data(), static_cast<uint32_t>(buffer.size()));
+    const uint32_t copied = wave.ReadData(buffer.data(), static_cast<uint32_t>(buffer.size()));
+    verdict.Check(copied <= buffer.size(), "copied more than asked");
     std::unique_ptr<uint8_t[]> whole;
-    wave.ReadData(whole);
+    verdict.Check(wave.ReadData(whole) <= dataSize, "whole copy larger than the data");
+    return verdict;
 }
 
 // Reads, seeks and reads again, as the music stream would, with a bound on the bytes asked for.
-inline void ExerciseReader(sslib2::CWaveReader& reader) {
+inline void ExerciseReader(sslib2::CWaveReader& reader, Verdict& verdict) {
+    const platform::PcmFormat format = reader.GetFormat();
+    verdict.Check(format.blockAlign > 0, "opened with frames of no bytes");
     std::vector<uint8_t> block(33076);
     uint64_t total = 0;
     while (total < (4u << 20)) {
         uint32_t got = 0;
         if (!reader.Read(block.data(), static_cast<uint32_t>(block.size()), &got) || got == 0) break;
+        verdict.Check(got <= block.size(), "read more than asked");
         total += got;
     }
     uint32_t length = reader.GetLength();
     for (uint32_t frame : {0u, length / 2, length, length + 1}) {
         if (!reader.Seek(frame)) continue;
-        reader.Tell();
+        verdict.Check(frame <= length, "sought past the end");
+        verdict.Check(reader.Tell() == frame, "position differs from the one sought");
         uint32_t got = 0;
         reader.Read(block.data(), 4096, &got);
+        verdict.Check(got <= 4096, "read more than asked");
         reader.IsEof();
     }
-    reader.GetFormat();
     reader.GetLoopEnd();
     reader.IsLong();
     reader.Close();
 }
 
-inline void ExercisePlainReader(const uint8_t* data, size_t size) {
+inline Verdict ExercisePlainReader(const uint8_t* data, size_t size) {
+    Verdict verdict;
     MemoryFile file(data, size);
-    if (!file.ok()) return;
+    if (!file.ok()) return verdict;
     sslib2::CPlainWavFileReader reader;
-    if (reader.Open(file.path())) ExerciseReader(reader);
+    verdict.accepted = reader.Open(file.path());
+    if (verdict.accepted) ExerciseReader(reader, verdict);
+    return verdict;
 }
 
-inline void ExerciseOggReader(const uint8_t* data, size_t size) {
+inline Verdict ExerciseOggReader(const uint8_t* data, size_t size) {
+    Verdict verdict;
     MemoryFile file(data, size);
-    if (!file.ok()) return;
+    if (!file.ok()) return verdict;
     sslib2::COggFileReader reader;
-    if (reader.Open(file.path())) ExerciseReader(reader);
+    verdict.accepted = reader.Open(file.path());
+    if (verdict.accepted) ExerciseReader(reader, verdict);
+    return verdict;
 }
 
 }  // namespace sound_fuzz

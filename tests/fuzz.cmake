@@ -42,6 +42,6 @@ foreach(src ${FUZZ_TARGETS})
     target_link_libraries(fuzz_${name} PRIVATE kestovar_server_core)
   endif()
   target_include_directories(fuzz_${name} PRIVATE ${FUZZ_DIR})
-  set_tests_properties(fuzz_${name} PROPERTIES LABELS fuzz WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  set_tests_properties(fuzz_${name} PROPERTIES LABELS fuzz WORKING_DIRECTORY ${CMAKE_BINARY_DIR} TIMEOUT 300
                        ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endforeach()

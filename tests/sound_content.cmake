@@ -15,5 +15,5 @@ if(Python3_Interpreter_FOUND)
            COMMAND ${Python3_EXECUTABLE} -m unittest discover -s ${CMAKE_CURRENT_SOURCE_DIR}/content
                    -p "test_sound_*.py")
   set_tests_properties(content_sound_effects content_music content_sound_tools PROPERTIES
-                       SKIP_RETURN_CODE 77 LABELS content)
+                       SKIP_RETURN_CODE 77 LABELS content TIMEOUT 600)
 endif()

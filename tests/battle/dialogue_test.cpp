@@ -68,6 +68,45 @@ TEST_F(Dialogue, WrappingKeepsLinesInsideTheWindowAndPunctuationOffLineStarts) {
     EXPECT_GE(lines, 3);
 }
 
+// Japanese breaks between any two characters at the rectangle's edge (486 pixels: 30 full-width
+// characters of the 16-pixel font), keeps the text's own breaks and never starts a line with
+// closing punctuation or a small kana, which stays at the end of the line before instead.
+TEST_F(Dialogue, JapaneseTextBreaksIntoTheseLines) {
+    auto repeat = [](const char* piece, int times) {
+        std::string s;
+        for (int i = 0; i < times; ++i) s += piece;
+        return s;
+    };
+    const std::string a30 = repeat("あ", 30);
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"状況を報告してちょうだい。", {"状況を報告してちょうだい。"}},
+        {a30, {a30}},
+        {a30 + "い", {a30, "い"}},
+        {a30 + "。い", {a30 + "。", "い"}},
+        {a30 + "！！い", {a30 + "！！", "い"}},
+        {a30 + "ュウ", {a30 + "ュ", "ウ"}},
+        {a30 + "……", {a30 + "……"}},
+        {"あ\r\n" + a30 + "い", {"あ", a30, "い"}},
+        {"あ" + repeat("a", 61), {"あ" + repeat("a", 58), "aaa"}},
+        {"かつて、タルブレン工房のゲームに登場してきたボスキャラたちが、コンピュータウィルスとなってタルブレン工房のサーバに取り付いているんですミュウ。",
+         {"かつて、タルブレン工房のゲームに登場してきたボスキャラたちが、", "コンピュータウィルスとなってタルブレン工房のサーバに取り付い",
+          "ているんですミュウ。"}},
+    };
+    for (const Case& c : cases) {
+        const std::string wrapped = WrapDialogueText(c.text.c_str(), 486, 16);
+        std::vector<std::string> lines;
+        size_t start = 0;
+        for (size_t end; (end = wrapped.find("\r\n", start)) != std::string::npos; start = end + 2)
+            lines.push_back(wrapped.substr(start, end - start));
+        lines.push_back(wrapped.substr(start));
+        EXPECT_EQ(lines, c.lines) << c.text;
+    }
+}
+
 TEST_F(Dialogue, PortraitCrossFadeTakes17Frames) {
     int frames = 0;
     do {
@@ -176,6 +215,75 @@ TEST_F(Tiles, CoverShufflesEveryTileAndShowsTheCaptionOnlyWhenAlmostCovered) {
         ++frames;
     }
     EXPECT_EQ(answer, 2);
+}
+
+// The shuffle for the stage seed, worked out by hand from the rule (row-major cells, then for i
+// = 1..299 swap i with rand() mod (i + 1)): cell = row * 20 + column, in list order.
+TEST_F(Tiles, ShuffleForTheStageSeedGivesThisExactOrder) {
+    static const int16_t kCells[kTileCount] = {
+        113, 235, 287, 283,  20,  46, 194, 140, 269,  51, 142, 272, 162, 211, 247, 148, 206, 178,   2, 179,
+        253,  72, 205, 119,  95, 249, 121, 135, 199,  83,  33, 177, 278, 183, 185, 103, 144, 251, 188, 204,
+        221, 215, 209,  41,  87, 298, 231,  89, 256, 117, 285, 143, 158, 126, 265, 268,  80, 102, 273,  76,
+        134, 267,  56,  68, 174,  77, 228, 299,  88,  36, 270,  61, 289, 216, 261, 112, 149,  37,  66, 257,
+        173,  90, 222, 250,  75, 180, 120, 207,  23, 111, 169,  73,  65, 246,  52,  54, 184, 239, 161, 214,
+          3,  19, 248,  99,  24, 254, 234, 156, 145, 210, 171, 279, 263,  98, 295, 109,  29,  84, 190, 137,
+         10, 224, 189, 232,  86,  93, 151,  48, 146, 244, 157, 201, 138, 101, 282, 245, 122, 200,  40, 212,
+        139, 233, 192, 223, 141,  79, 116,  35, 296, 276, 159, 104, 288, 262, 193,  28, 196,  62,  97, 114,
+         63,  67, 260, 160,  69, 150, 187,  38, 166,   7, 131, 243, 290,  18, 127,  44, 106, 286, 107,  14,
+         60, 258,  22, 170,  85, 153, 238, 181, 294,  34, 274, 280,  45, 255, 123, 198, 176, 271, 133, 147,
+        297, 202,   0, 100, 203,  30,  59, 220,  25,  42, 281,  39,  81,  49,  12, 259, 164, 219,  13, 168,
+        136,  70,   9, 172, 292, 129,  96,  11, 229, 128,  17,  55, 167, 155,  27, 124,  32, 227,   4,  71,
+        264, 125, 236,  16,  26,  92, 226,   8,  57, 108, 252, 241,  74,  31, 154, 291, 284, 275,  43,  82,
+         47,  15, 208,   1,  50,   6, 165, 115, 163,  21, 132, 130,  64, 186, 105, 242, 225, 293,   5,  58,
+        213, 240, 110, 191, 118, 217, 175, 237, 197,  91, 277,  94, 195, 182, 230,  78, 218, 152, 266,  53,
+    };
+    SeedGameRand(kStageRandSeed);
+    TileTransition(kTileCover, 1);
+    for (int k = 0; k < kTileCount; ++k) {
+        const auto& t = transitionTiles[k];
+        EXPECT_EQ(t.row * 20 + t.column, kCells[k]) << "position " << k;
+    }
+}
+
+// What one tile draws at each level, covering and uncovering alike: pictures in order, with the
+// colour of each (alpha = the level's low 8 bits on the upper picture).
+TEST_F(Tiles, EachLevelDrawsItsPicturesInOrder) {
+    struct Draw {
+        PictureId id;
+        uint32_t argb;
+    };
+    struct Case {
+        int16_t level;
+        std::vector<Draw> draws;
+    };
+    const Case cases[] = {
+        {-5, {}},
+        {0, {}},
+        {1, {{PIC_CHANGEVIEW_BLACK, 0xFFFFFFFF}, {PIC_CHANGEVIEW_GREEN, 0x01FFFFFF}}},
+        {200, {{PIC_CHANGEVIEW_BLACK, 0xFFFFFFFF}, {PIC_CHANGEVIEW_GREEN, 0xC8FFFFFF}}},
+        {255, {{PIC_CHANGEVIEW_BLACK, 0xFFFFFFFF}, {PIC_CHANGEVIEW_GREEN, 0xFFFFFFFF}}},
+        {256, {{PIC_CHANGEVIEW_GREEN, 0xFFFFFFFF}, {PIC_CHANGEVIEW_WHITE, 0x00FFFFFF}}},
+        {300, {{PIC_CHANGEVIEW_GREEN, 0xFFFFFFFF}, {PIC_CHANGEVIEW_WHITE, 0x2CFFFFFF}}},
+        {512, {{PIC_CHANGEVIEW_GREEN, 0xFFFFFFFF}, {PIC_CHANGEVIEW_WHITE, 0x00FFFFFF}}},
+        {513, {{PIC_CHANGEVIEW_WHITE, 0xFFFFFFFF}}},
+        {900, {{PIC_CHANGEVIEW_WHITE, 0xFFFFFFFF}}},
+    };
+    for (int16_t type : {kTileCover, kTileUncover}) {
+        for (const Case& c : cases) {
+            for (auto& t : transitionTiles) t = {};
+            transitionTiles[0] = {3, 2, c.level};
+            log->Clear();
+            TileTransition(type, 0);
+            ASSERT_EQ(log->count, int(c.draws.size())) << "type " << type << ", level " << c.level;
+            for (int i = 0; i < log->count; ++i) {
+                const SpriteRecord& r = log->records[i];
+                EXPECT_EQ(r.id, c.draws[i].id) << "type " << type << ", level " << c.level << ", draw " << i;
+                EXPECT_EQ(r.argb, c.draws[i].argb) << "type " << type << ", level " << c.level << ", draw " << i;
+                EXPECT_EQ(r.x, 96.0f);
+                EXPECT_EQ(r.y, 64.0f);
+            }
+        }
+    }
 }
 
 TEST_F(Tiles, ShuffleFollowsTheSeed) {

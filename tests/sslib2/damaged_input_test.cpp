@@ -54,33 +54,39 @@ std::vector<uint8_t> ScrambledMutant(Mutator& m, const std::vector<uint8_t>& pla
     return sound_test::Scrambled(m.Mutate(plain));
 }
 
+// Runs a reader over a series of mutants: no promise broken, and the series reached both the
+// refusal paths and the reading paths (a series the reader refused whole would test nothing).
+template <typename Make, typename Exercise>
+void ExpectSurvives(int count, Make make, Exercise exercise) {
+    int accepted = 0;
+    for (int i = 0; i < count; ++i) {
+        auto v = make();
+        const sound_fuzz::Verdict verdict = exercise(v.data(), v.size());
+        ASSERT_EQ(verdict.broken, nullptr) << "mutant " << i << ": " << verdict.broken;
+        accepted += verdict.accepted;
+    }
+    EXPECT_GT(accepted, count / 50) << "too few mutants were read";
+    EXPECT_LT(accepted, count) << "no mutant was refused";
+}
+
 }  // namespace
 
 TEST(DamagedInput, CWaveSurvivesMutatedImages) {
     Mutator m(1);
     auto seed = SeedWave();
-    for (int i = 0; i < 20000; ++i) {
-        auto v = m.Mutate(seed);
-        sound_fuzz::ExerciseWave(v.data(), v.size());
-    }
+    ExpectSurvives(20000, [&] { return m.Mutate(seed); }, sound_fuzz::ExerciseWave);
 }
 
 TEST(DamagedInput, PlainWavReaderSurvivesMutatedFiles) {
     Mutator m(2);
     auto seed = SeedWave();
-    for (int i = 0; i < 3000; ++i) {
-        auto v = ScrambledMutant(m, seed);
-        sound_fuzz::ExercisePlainReader(v.data(), v.size());
-    }
+    ExpectSurvives(3000, [&] { return ScrambledMutant(m, seed); }, sound_fuzz::ExercisePlainReader);
 }
 
 TEST(DamagedInput, OggReaderSurvivesMutatedStreams) {
     Mutator m(3);
     auto seed = sound_test::EncodeOgg(sound_test::Tune(20000), 2, 44100);
-    for (int i = 0; i < 300; ++i) {
-        auto v = ScrambledMutant(m, seed);
-        sound_fuzz::ExerciseOggReader(v.data(), v.size());
-    }
+    ExpectSurvives(300, [&] { return ScrambledMutant(m, seed); }, sound_fuzz::ExerciseOggReader);
 }
 
 TEST(DamagedInput, MusicStreamFromDamagedFilesNeverHangs) {
@@ -90,6 +96,7 @@ TEST(DamagedInput, MusicStreamFromDamagedFilesNeverHangs) {
     Mutator m(4);
     std::vector<int16_t> out(44100 * 2);
     sslib2::CStreamSoundBuffer stream;
+    int played = 0;
     for (int i = 0; i < 60; ++i) {
         bool isOgg = i % 2 == 1;
         auto bytes = ScrambledMutant(m, isOgg ? ogg : wave);
@@ -109,6 +116,11 @@ TEST(DamagedInput, MusicStreamFromDamagedFilesNeverHangs) {
         if (!stream.Create(mixer, reader)) continue;
         stream.Play(m.Next() % 2 == 0);
         mixer->Render(out.data(), 44100);
+        ++played;
     }
     loopStartFrame = loopEndFrame = 0;
+    // Reaching here is the point (a hang meets the test's timeout); the series must also have
+    // played some damaged files, not only had them refused.
+    EXPECT_GT(played, 10);
+    EXPECT_LT(played, 60);
 }
