@@ -76,6 +76,7 @@ public:
         std::memset(entry.name, 0, sizeof entry.name);
         if (!Have(1)) return false;
         entry.nameLength = buffer_[at_];
+        if (entry.nameLength == 0) return false;  // a name of no bytes is a failed read
         if (!Have(1 + size_t{entry.nameLength} + 8)) return false;
         std::memcpy(entry.name, &buffer_[at_ + 1], entry.nameLength);
         const uint8_t* numbers = &buffer_[at_ + 1 + entry.nameLength];

@@ -54,12 +54,21 @@ int32_t LoadPicture(PictureId id) {
         return -1;
     }
 
-    // Decoded straight into the texture where the renderer has its pixels in memory.
-    const uint32_t* key = prefix->keyed ? &prefix->key : nullptr;
+    // The image information first: without it nothing is known of the picture.
     int width = 0, height = 0;
+    if (!platform::ReadImageSize(data.get(), size, width, height)) {
+        LogWithName("以下のピクチャデータの取得に失敗しました：", name);
+        return kD3DXERR_INVALIDDATA;
+    }
+    pictureWidth[id] = static_cast<int16_t>(width);
+    pictureHeight[id] = static_cast<int16_t>(height);
+
+    // Decoded straight into the texture where the renderer has its pixels in memory. Pixels that
+    // do not decode are a failed creation: the size read above stays.
+    const uint32_t* key = prefix->keyed ? &prefix->key : nullptr;
     bool filled = false, decoded = false;
     platform::RenderResult failure = platform::RenderResult::InvalidCall;
-    if (platform::ReadImageSize(data.get(), size, width, height) && pDevice) {
+    if (pDevice) {
         pictureTexture[id] = pDevice->CreateTexture(
             width, height,
             [&](uint32_t* pixels, int pitch) {
@@ -73,15 +82,12 @@ int32_t LoadPicture(PictureId id) {
         platform::ImagePixels image;
         decoded = platform::DecodeImage(data.get(), size, key, image);
     }
+    data.reset();
     if (!decoded) {
         pictureTexture[id].reset();
-        LogWithName("以下のピクチャデータの取得に失敗しました：", name);
+        LogWithName("以下のピクチャデータの作成に失敗しました：", name);
         return kD3DXERR_INVALIDDATA;
     }
-    data.reset();
-    pictureWidth[id] = static_cast<int16_t>(width);
-    pictureHeight[id] = static_cast<int16_t>(height);
-
     if (!pictureTexture[id]) {
         LogWithName("以下のピクチャデータの作成に失敗しました：", name);
         return RenderResultCode(failure);

@@ -113,6 +113,26 @@ TEST(ReadPackEntry, RefusesDamagedHeaders) {
     EXPECT_EQ(Lookup(dir, zeroNameLength, "PIC_A"), "<fail>");
 }
 
+// A name of no bytes counts as a failed read: the scan ends there, even when the wanted entry
+// follows whole.
+TEST(ReadPackEntry, ANameOfNoBytesEndsTheScanAsAFailedRead) {
+    TempDir dir;
+    std::vector<uint8_t> pack = MakePack({{"PIC_A", Bytes("data")}});
+    const size_t dataOffset = 11 + 4 + 1 + 5 + 8;
+    ASSERT_EQ(Lookup(dir, pack, "PIC_A"), "data");
+    // An entry with an empty name, its size and offset sound, put first.
+    std::vector<uint8_t> empty(9, 0);
+    PutU32(empty, 1, 4);
+    PutU32(empty, 5, static_cast<uint32_t>(dataOffset + 9));
+    pack.insert(pack.begin() + 15, empty.begin(), empty.end());
+    PutU32(pack, 11, 2);
+    PutU32(pack, 15 + 9 + 1 + 5 + 4, static_cast<uint32_t>(dataOffset + 9));
+    EXPECT_EQ(Lookup(dir, pack, "PIC_A"), "<fail>");
+    const std::string path = dir / "pack.dat";
+    std::vector<PackDirectoryEntry> entries;
+    EXPECT_FALSE(ReadPackDirectory(path.c_str(), entries));
+}
+
 TEST(ReadPackEntry, EveryTruncationFailsCleanly) {
     TempDir dir;
     const std::vector<uint8_t> pack = MakePack({{"PIC_A", Bytes("one")}, {"PIC_B", Bytes("two!")}});

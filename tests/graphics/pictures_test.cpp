@@ -35,6 +35,31 @@ TEST(DecodeImage, OnlyTheExactKeyColourBecomesTransparent) {
     EXPECT_EQ(RoundTrip(alpha, ".png", nullptr), alpha);
 }
 
+// TGA as the image library reads it: 32-bit with its alpha, 24-bit run-length coded and keyed;
+// rows stored bottom-up unless the descriptor says otherwise.
+TEST(DecodeImage, ReadsTgaPictures) {
+    auto tga = [](uint8_t type, uint8_t depth, uint8_t descriptor, int width, int height, std::vector<uint8_t> body) {
+        std::vector<uint8_t> file = {0, 0, type, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                     uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8),
+                                     depth, descriptor};
+        file.insert(file.end(), body.begin(), body.end());
+        return file;
+    };
+    ImagePixels out;
+    // Top-left origin, BGRA: red half-transparent, then pure green.
+    const auto plain = tga(2, 32, 0x28, 2, 1, {0, 0, 255, 128, 0, 255, 0, 255});
+    ASSERT_TRUE(platform::DecodeImage(plain.data(), plain.size(), &kGreenKey, out));
+    EXPECT_EQ(out.argb, (std::vector<uint32_t>{0x80FF0000u, 0}));
+    // Bottom-up, run-length coded: a run of two blue pixels, then a raw green one on the top row.
+    const auto rle = tga(10, 24, 0, 1, 3, {0x81, 255, 0, 0, 0x00, 0, 255, 0});
+    ASSERT_TRUE(platform::DecodeImage(rle.data(), rle.size(), nullptr, out));
+    EXPECT_EQ(out.argb, (std::vector<uint32_t>{0xFF00FF00u, 0xFF0000FFu, 0xFF0000FFu}));
+    // A header no TGA has is not taken for one.
+    auto unknownType = plain;
+    unknownType[2] = 4;
+    EXPECT_FALSE(platform::DecodeImage(unknownType.data(), unknownType.size(), nullptr, out));
+}
+
 TEST(DecodeImage, RefusesDataThatIsNotAPictureOfOursOrIsTooLarge) {
     ImagePixels out;
     const std::vector<uint8_t> png = EncodeImage(SolidImage(3, 2, 0xFF112233u), ".png");
@@ -114,6 +139,22 @@ TEST_F(PictureTest, FailuresLeaveTheTextureEmptyAndSayWhy) {
                                  Sjis("以下のピクチャデータの取得に失敗しました："), "PIC_BG02",
                                  Sjis("以下のピクチャデータを取得しようとして失敗しました："), "PIC_BG03",
                                  Sjis("以下のピクチャデータの作成に失敗しました："), "PIC_BG04"}));
+}
+
+// A picture whose header reads but whose pixels do not decode: the size is known, the texture
+// could not be made.
+TEST_F(PictureTest, PixelsThatDoNotDecodeAreAFailedCreationThatKeepsTheSize) {
+    std::vector<uint8_t> png = EncodeImage(SolidImage(7, 5, 0xFF112233u), ".png");
+    const auto idat = std::search(png.begin(), png.end(), std::begin("IDAT"), std::end("IDAT") - 1);
+    ASSERT_NE(idat, png.end());
+    std::fill(idat + 4, idat + 10, 0x5A);  // the compressed pixels, chunk lengths intact
+    WritePicturePack({{"PIC_BG05", png}});
+    debugLevel = 1;
+    EXPECT_EQ(LoadPicture(PIC_BG05), kD3DXERR_INVALIDDATA);
+    EXPECT_FALSE(pictureTexture[PIC_BG05]);
+    EXPECT_EQ(pictureWidth[PIC_BG05], 7);
+    EXPECT_EQ(pictureHeight[PIC_BG05], 5);
+    EXPECT_EQ(LogMessages(), (std::vector<std::string>{Sjis("以下のピクチャデータの作成に失敗しました："), "PIC_BG05"}));
 }
 
 TEST_F(PictureTest, WrongSignatureByteMakesEveryPictureMissing) {

@@ -25,7 +25,7 @@ int32_t LittleEndian32(const uint8_t* p) {
 }
 uint16_t LittleEndian16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-enum class ImageFormat { Png, Jpeg, Bmp };
+enum class ImageFormat { Png, Jpeg, Bmp, Tga };
 
 // The format of an image file and the size its header declares, read before any decoder runs.
 struct ImageHeader {
@@ -68,6 +68,19 @@ bool ReadBmpHeader(const uint8_t* p, size_t n, ImageHeader& header) {
         const int64_t height = LittleEndian32(p + 22);  // negative: rows stored top-down
         header = {ImageFormat::Bmp, LittleEndian32(p + 18), height < 0 ? -height : height};
     }
+    return true;
+}
+
+// TGA has no signature: only a header whose every field is one the format defines counts, so that
+// damaged data of another kind is not handed to the TGA decoder.
+bool ReadTgaHeader(const uint8_t* p, size_t n, ImageHeader& header) {
+    if (n < 18) return false;
+    const uint8_t colourMapType = p[1], imageType = p[2], depth = p[16], descriptor = p[17];
+    const bool mapped = imageType == 1 || imageType == 9;
+    const bool known = mapped || imageType == 2 || imageType == 3 || imageType == 10 || imageType == 11;
+    if (!known || colourMapType != (mapped ? 1 : 0) || (descriptor & 0xC0) != 0) return false;
+    if (depth != 8 && depth != 15 && depth != 16 && depth != 24 && depth != 32) return false;
+    header = {ImageFormat::Tga, LittleEndian16(p + 12), LittleEndian16(p + 14)};
     return true;
 }
 
@@ -159,12 +172,13 @@ struct SurfaceFree {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
-// SDL_image reads JPEG and the kinds of PNG our pictures never are. It is opened when first
+// SDL_image reads JPEG, TGA and the kinds of PNG our pictures never are. It is opened when first
 // needed: linked, it and the libraries it brings (TIFF, WebP, JPEG ...) cost every start-up
 // a twentieth of its time.
 struct ImageLibrary {
     SDL_Surface* (*loadPng)(SDL_RWops*) = nullptr;
     SDL_Surface* (*loadJpeg)(SDL_RWops*) = nullptr;
+    SDL_Surface* (*loadTga)(SDL_RWops*) = nullptr;
 };
 
 const ImageLibrary& TheImageLibrary() {
@@ -175,10 +189,11 @@ const ImageLibrary& TheImageLibrary() {
         if (handle != nullptr) {
             found.loadPng = reinterpret_cast<SDL_Surface* (*)(SDL_RWops*)>(dlsym(handle, "IMG_LoadPNG_RW"));
             found.loadJpeg = reinterpret_cast<SDL_Surface* (*)(SDL_RWops*)>(dlsym(handle, "IMG_LoadJPG_RW"));
+            found.loadTga = reinterpret_cast<SDL_Surface* (*)(SDL_RWops*)>(dlsym(handle, "IMG_LoadTGA_RW"));
         }
-        if (!found.loadPng || !found.loadJpeg)
-            std::fprintf(stderr, "kestovar: SDL_image (libSDL2_image-2.0.so.0) is missing: JPEG pictures and "
-                                 "some PNG pictures cannot be read\n");
+        if (!found.loadPng || !found.loadJpeg || !found.loadTga)
+            std::fprintf(stderr, "kestovar: SDL_image (libSDL2_image-2.0.so.0) is missing: JPEG and TGA pictures "
+                                 "and some PNG pictures cannot be read\n");
         return found;
     }();
     return library;
@@ -189,6 +204,7 @@ SDL_Surface* LoadSurface(ImageFormat format, SDL_RWops* source) {
     case ImageFormat::Bmp: return SDL_LoadBMP_RW(source, 0);  // what SDL_image's BMP reader calls
     case ImageFormat::Png: return TheImageLibrary().loadPng ? TheImageLibrary().loadPng(source) : nullptr;
     case ImageFormat::Jpeg: return TheImageLibrary().loadJpeg ? TheImageLibrary().loadJpeg(source) : nullptr;
+    case ImageFormat::Tga: return TheImageLibrary().loadTga ? TheImageLibrary().loadTga(source) : nullptr;
     }
     return nullptr;
 }
@@ -220,7 +236,7 @@ bool ReadHeader(const void* data, size_t size, ImageHeader& header) {
     // The formats of our packs. Each goes straight to its own decoder: SDL_image's guessing would
     // hand data that fails one format's test to any other format that claims it.
     if (!ReadPngHeader(bytes, size, header) && !ReadJpegHeader(bytes, size, header) &&
-        !ReadBmpHeader(bytes, size, header))
+        !ReadBmpHeader(bytes, size, header) && !ReadTgaHeader(bytes, size, header))
         return false;
     return header.width >= 1 && header.height >= 1 && header.width <= kMaxImageSide && header.height <= kMaxImageSide;
 }

@@ -7,7 +7,7 @@ namespace platform {
 
 // Writes an image as PNG or BMP, chosen by the file name's extension (BMP unless ".png").
 bool SaveImageFile(const ImagePixels& image, const std::string& path);
-// Reads a PNG, JPEG or BMP file of at most 4096 pixels a side into ARGB pixels (the window icon,
+// Reads a PNG, JPEG, BMP or TGA file of at most 4096 pixels a side into ARGB pixels (the window icon,
 // the launcher's picture, tests and tools); false for anything else.
 bool LoadImageFile(const std::string& path, ImagePixels& out);
 

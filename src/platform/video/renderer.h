@@ -239,7 +239,7 @@ private:
     std::unique_ptr<GlyphCache> cache_;
 };
 
-// Decodes PNG, JPEG or BMP from memory. Pixels exactly equal to `colorKey` (when given)
+// Decodes PNG, JPEG, BMP or TGA from memory. Pixels exactly equal to `colorKey` (when given)
 // become 0x00000000. False when the data is not an image we can read.
 bool DecodeImage(const void* data, size_t size, const uint32_t* colorKey, ImagePixels& out);
 // The same in two steps, for decoding into memory of the caller's: the size the file declares
