@@ -38,9 +38,13 @@ int32_t FailTypeA(const std::string& text, const std::string& shown = {}) {
     return kE_FAIL;
 }
 
-// Type B: everything is released first; not top-most.
-int32_t FailTypeB(const std::string& text) {
+// Type B: everything is released; not top-most. `logged` is written after the release lines,
+// except for the logo, whose text comes first.
+enum class LogFailure { AfterRelease, BeforeRelease };
+int32_t FailTypeB(const std::string& logged, const std::string& text, LogFailure when = LogFailure::AfterRelease) {
+    if (when == LogFailure::BeforeRelease) DebugLog(logged);
     ReleaseDisplay();
+    if (when == LogFailure::AfterRelease) DebugLog(logged);
     platform::ShowCursor(true);
     if (mainWindow) mainWindow->Hide();
     platform::ShowMessageBox({mainWindow, Tr(kWindowTitle), text, platform::MessageIcon::Error,
@@ -114,15 +118,16 @@ int32_t CreateFonts() {
             std::string reason = error.empty() ? "FormatMessage() error" : error;
             for (char& c : reason)
                 if (static_cast<unsigned char>(c) < 0x20) c = ' ';
-            DebugLog(std::string(row.gdiFailure) + reason);
-            return FailTypeB(Tr(row.gdiFailure) + reason);
+            return FailTypeB(row.gdiFailure + reason, Tr(row.gdiFailure) + reason);
         }
         DebugLog(row.done);
     }
     return 0;
 }
 
-void LogAdapter() {
+// Written before the device is made, whatever comes of it: the card line names the render
+// drivers that will be tried, strongest first.
+void LogAdapter(const std::vector<platform::RendererChoice>& tries) {
     DebugLog("ディスプレイアダプタ情報取得");
     DebugLog("----------------------------");
     std::string video = platform::VideoDriverName();
@@ -132,8 +137,9 @@ void LogAdapter() {
     }
     platform::LibraryVersion v = platform::SdlLibraryVersion();
     DebugLogF("ドライバ：%s", video.c_str());
-    // The render driver that really draws the game (opengl, opengles2, software...).
-    DebugLogF("ビデオカード：%s", pDevice ? pDevice->driverName().c_str() : "(none)");
+    std::string drivers;
+    for (const platform::RendererChoice& choice : tries) drivers += (drivers.empty() ? "" : ", ") + choice.driver;
+    DebugLogF("ビデオカード：%s", drivers.c_str());
     DebugLogF("デバイス名：%s", platform::DisplayName(0).c_str());
     DebugLogF("バージョン：%u.%u.%u.%u", v.major, v.minor, v.patch, 0u);
     DebugLogF("VendorId:0x%x, DeviceId:0x%x, SubSysId:0x%x, Revision:0x%x", 0u, 0u, 0u, 0u);
@@ -176,8 +182,10 @@ int32_t InitDisplay(int create, int firstTime) {
         bool windowed = Settings.bWindowed != 0;
         DebugLog(windowed ? "ウィンドウモードです。CreateDeviceを、規定回数までモードをゆるめながら呼び出します"
                           : "フルスクリーンモードです。CreateDeviceを、規定回数までモードをゆるめながら呼び出します");
+        const std::vector<platform::RendererChoice> tries = platform::Renderer::DriverTryList(displayHeadless);
+        if (debugLevel >= 1) LogAdapter(tries);
         platform::RenderResult last = platform::RenderResult::NotAvailable;
-        for (platform::RendererChoice choice : platform::Renderer::DriverTryList(displayHeadless)) {
+        for (platform::RendererChoice choice : tries) {
             // Presentation waits for the vertical retrace unless the player turned it off;
             // headless runs have no display to wait for.
             choice.vsync = Settings.NoVsync == 0 && !displayHeadless;
@@ -191,13 +199,11 @@ int32_t InitDisplay(int create, int firstTime) {
             const char* failed = windowed ? N_("ウィンドウモードでのDIRECT3Dデバイスの作成に失敗しました。\r\n原因：")
                                           : N_("フルスクリーンモードでのDIRECT3Dデバイスの作成に失敗しました。\r\n原因：");
             const int32_t code = RenderResultCode(last);
-            DebugLog(failed + CreateDeviceReason(code, windowed, Japanese));
-            return FailTypeB(Tr(failed) + CreateDeviceReason(code, windowed, Tr));
+            return FailTypeB(failed + CreateDeviceReason(code, windowed, Japanese),
+                             Tr(failed) + CreateDeviceReason(code, windowed, Tr));
         }
         pDevice->SetScalingMode(Settings.ScalingMode == 1 ? platform::ScalingMode::Fill
                                                           : platform::ScalingMode::WholeFactor);
-        // The adapter lines follow the device so that they name the render driver it got.
-        if (debugLevel >= 1) LogAdapter();
         if (windowed) {
             DebugLog("CreateDeviceを呼び出し成功");
         } else {
@@ -224,8 +230,8 @@ int32_t InitDisplay(int create, int firstTime) {
         int32_t result = LoadPictureSet(currentPictureSet, false);
         if (result != 0) {
             const char* failed = N_("ロゴ用テクスチャの作成に失敗しました。\r\n原因：");
-            DebugLog(failed + LogoFailureReason(result, Japanese));
-            return FailTypeB(Tr(failed) + LogoFailureReason(result, Tr));
+            return FailTypeB(failed + LogoFailureReason(result, Japanese), Tr(failed) + LogoFailureReason(result, Tr),
+                             LogFailure::BeforeRelease);
         }
     }
 

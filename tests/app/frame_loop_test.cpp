@@ -116,6 +116,29 @@ TEST(FrameLoop, AdapterLinesNameTheRenderDriverInUse) {
     EXPECT_NE(run.Log().find("ビデオカード：software"), std::string::npos) << run.Log();
 }
 
+// The adapter lines come before the device is made; a failed creation (here: no font at all)
+// releases what was made before it says why.
+TEST(FrameLoop, AdapterLinesComeFirstAndReleaseLinesBeforeTheFailureText) {
+    HeadlessRun run;
+    const std::string config = run.folder / "fonts.conf";
+    std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    setenv("FONTCONFIG_FILE", config.c_str(), 1);
+    run.commandLine = "/d";
+    run.frames = 2;
+    run.Run();
+    unsetenv("FONTCONFIG_FILE");
+    const std::string log = run.Log();
+    const char* steps[] = {"ディスプレイアダプタ情報取得", "----------------------------", "CreateDeviceを呼び出します",
+                           "CreateDeviceを呼び出し成功", "小フォントを作成します", "スプライトを開放します",
+                           "Direct3Dを開放完了", "フォント(小)の生成(CreateFont)に失敗しました。"};
+    size_t at = 0;
+    for (const char* step : steps) {
+        size_t found = log.find(step, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << log;
+        at = found;
+    }
+}
+
 TEST(FrameLoop, ScreenshotsOffStopsReadingFramesBack) {
     HeadlessRun run;
     run.commandLine = "/d";
