@@ -135,8 +135,14 @@ void SwitchDisplayMode() {
 void HandleWindowEvent(const platform::WindowEvent& event) {
     switch (event.kind) {
     case platform::WindowEvent::Close: DestroyMainWindow(); break;
-    case platform::WindowEvent::FocusGained: appActive = 1; break;
-    case platform::WindowEvent::FocusLost: appActive = 0; break;
+    case platform::WindowEvent::FocusGained:
+        appActive = 1;
+        SetSoundInForeground(true);
+        break;
+    case platform::WindowEvent::FocusLost:
+        appActive = 0;
+        SetSoundInForeground(false);
+        break;
     case platform::WindowEvent::DeviceReset:
         if (pDevice) pDevice->MarkLost();
         break;

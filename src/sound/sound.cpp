@@ -53,6 +53,10 @@ void ReleaseSound() {
     bgmActive = 0;
 }
 
+void SetSoundInForeground(bool foreground) {
+    if (theDirectSound && theDirectSound->device()) theDirectSound->device()->SetInForeground(foreground);
+}
+
 void RenderSoundFor(uint32_t milliseconds) {
     if (theDirectSound && theDirectSound->device()) theDirectSound->device()->RenderFor(milliseconds);
 }

@@ -77,6 +77,9 @@ void ReleaseSound();
 // Headless runs: mixes the next `milliseconds` on the null device (the frame loop calls it
 // once per frame). Does nothing with a real device or without sound.
 void RenderSoundFor(uint32_t milliseconds);
+// The main window came to the foreground or left it: in the background the effects go silent
+// and only the music (global focus) is heard.
+void SetSoundInForeground(bool foreground);
 
 // ---- Music ----
 

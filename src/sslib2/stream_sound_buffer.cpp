@@ -54,6 +54,8 @@ bool CStreamSoundBuffer::Create(const std::shared_ptr<platform::AudioMixer>& dev
 
     std::unique_ptr<platform::AudioBuffer> buffer;
     if (device->CreateBuffer(format, ring, buffer) != platform::kAudioOk) return false;
+    // The music goes on while another window is active; the effects follow the window's focus.
+    buffer->SetGlobalFocus(true);
 
     auto dataNeeded = std::make_shared<platform::Event>();
     auto stop = std::make_shared<platform::Event>();

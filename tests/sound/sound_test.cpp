@@ -326,6 +326,23 @@ TEST_F(SoundTest, NoBGMPlaysEffectsButNoMusicAndLogsNothingAboutIt) {
     EXPECT_EQ(Render(1)[0], 100 + WAV_MENU_DECIDE);
 }
 
+// With the window in the background the effects play on unheard and only the music is heard;
+// back in the foreground the effect is heard again from where it has got to.
+TEST_F(SoundTest, InTheBackgroundOnlyTheMusicIsHeard) {
+    ASSERT_EQ(InitSound(*window_), 0);
+    WriteMusic("kvdata04.m", 100000);
+    StartBgmTrack(1);
+    ASSERT_TRUE(theStream->IsPlaying());
+    PlayEffect(WAV_SHOT_HIT);  // a second long
+    SetSoundInForeground(false);
+    auto background = Render(1000);
+    for (uint32_t i = 0; i < 1000; ++i) ASSERT_EQ(sound_test::IndexOfFrame(&background[2 * i]), i) << i;
+    SetSoundInForeground(true);
+    auto foreground = Render(1);
+    EXPECT_EQ(foreground[0], 1000 + 100 + WAV_SHOT_HIT);
+    EXPECT_EQ(foreground[1], 100 + WAV_SHOT_HIT);
+}
+
 TEST_F(SoundTest, MusicVolumeIsTheBaseLevelPlusTheOffset) {
     ASSERT_EQ(InitSound(*window_), 0);
     WriteMusic("kvdata03.m", 50000);

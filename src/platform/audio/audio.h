@@ -72,6 +72,9 @@ public:
     bool SetNotifications(std::vector<AudioNotification> notifications);
     // A lost buffer refuses to play until restored; its memory must then be written again.
     bool Restore();
+    // A buffer with global focus is heard while the program is in the background; the others
+    // go on playing silently then (see AudioMixer::SetInForeground).
+    void SetGlobalFocus(bool global);
 
     const PcmFormat& format() const { return format_; }
     uint32_t size() const { return static_cast<uint32_t>(data_->size()); }
@@ -95,6 +98,7 @@ private:
     bool playing_ = false;
     bool looping_ = false;
     bool lost_ = false;
+    bool globalFocus_ = false;
     int32_t volume_ = 0;
     int32_t gain_ = 65536;  // volume as a 16.16 factor
     std::vector<AudioNotification> notifications_;  // sorted; offset 0 stands for the end
@@ -131,6 +135,10 @@ public:
         bool open = false;
     };
     virtual DeviceCounts deviceCounts() const { return {}; }
+
+    // Whether the program's window is in the foreground (so it starts): in the background only
+    // the buffers with global focus are heard.
+    void SetInForeground(bool foreground);
 
     // The output went away: every buffer reports lost until restored.
     void MarkAllLost();

@@ -1,5 +1,6 @@
 #pragma once
 // Inside the audio layer only: the list of buffers and the mixing shared by both devices.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,7 @@ public:
     void Mix(int16_t* out, uint32_t frames, bool handOver);
     void MarkAllLost();
     size_t Count() const;
+    void SetInForeground(bool foreground) { foreground_ = foreground; }
 
 private:
     // Mixes up to `frames` output frames of one buffer (its mutex held) into `acc`; with
@@ -30,6 +32,8 @@ private:
     mutable std::mutex listMutex_;
     std::vector<AudioBuffer*> buffers_;
     std::vector<int32_t> accumulator_;
+    std::vector<int32_t> unheard_;  // where the buffers that must not be heard now are mixed
+    std::atomic<bool> foreground_{true};
     std::vector<std::shared_ptr<Event>> fired_;
 };
 

@@ -129,6 +129,11 @@ AudioBuffer::AudioBuffer(std::shared_ptr<MixerCore> core, const AudioBuffer& ori
 
 AudioBuffer::~AudioBuffer() { core_->Remove(this); }
 
+void AudioBuffer::SetGlobalFocus(bool global) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    globalFocus_ = global;
+}
+
 bool AudioBuffer::Play(bool loop) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (lost_) return false;
@@ -242,6 +247,8 @@ void MixerCore::Remove(AudioBuffer* buffer) {
     buffers_.erase(std::remove(buffers_.begin(), buffers_.end(), buffer), buffers_.end());
 }
 
+void AudioMixer::SetInForeground(bool foreground) { core_->SetInForeground(foreground); }
+
 size_t MixerCore::Count() const {
     std::lock_guard<std::mutex> lock(listMutex_);
     return buffers_.size();
@@ -285,6 +292,7 @@ uint32_t MixerCore::MixBufferLocked(AudioBuffer& b, int32_t* acc, uint32_t frame
 void MixerCore::Mix(int16_t* out, uint32_t frames, bool handOver) {
     std::lock_guard<std::mutex> lock(listMutex_);
     accumulator_.assign(static_cast<size_t>(frames) * 2, 0);
+    const bool foreground = foreground_;
     for (AudioBuffer* b : buffers_) {
         uint32_t done = 0;
         while (done < frames) {
@@ -292,8 +300,13 @@ void MixerCore::Mix(int16_t* out, uint32_t frames, bool handOver) {
             {
                 std::lock_guard<std::mutex> bufferLock(b->mutex_);
                 if (!b->playing_ || b->lost_) break;
-                done += MixBufferLocked(*b, accumulator_.data() + 2 * static_cast<size_t>(done), frames - done,
-                                        handOver, fired_);
+                // Unheard buffers play on all the same: positions and notifications go as usual.
+                int32_t* into = accumulator_.data();
+                if (!foreground && !b->globalFocus_) {
+                    unheard_.assign(accumulator_.size(), 0);
+                    into = unheard_.data();
+                }
+                done += MixBufferLocked(*b, into + 2 * static_cast<size_t>(done), frames - done, handOver, fired_);
             }
             if (fired_.empty()) break;
             // Outside the buffer's lock: the consumer refills this very buffer.
