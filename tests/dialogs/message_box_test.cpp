@@ -31,6 +31,23 @@ protected:
     }
 };
 
+// A top-most box asks the window manager to keep it above every window; the others do not.
+TEST_F(MessageBoxes, OnlyTopMostBoxesAreKeptAbove) {
+    platform::SetMessageBoxObserver(nullptr);
+    for (bool topMost : {true, false}) {
+        bool keptAbove = !topMost;
+        DialogUser user;
+        user.In("t").Do([&keptAbove](Dialog& d) {
+            keptAbove = (SDL_GetWindowFlags(d.window()->sdl()) & SDL_WINDOW_ALWAYS_ON_TOP) != 0;
+        });
+        user.Key(SDLK_ESCAPE);
+        user.Install();
+        platform::ShowMessageBox({nullptr, "t", "x", platform::MessageIcon::Error, MessageButtons::Ok, topMost});
+        ASSERT_TRUE(user.finished());
+        EXPECT_EQ(keptAbove, topMost);
+    }
+}
+
 TEST_F(MessageBoxes, ABoxClosedWithoutAChoiceAnswersWhatLosesNothing) {
     struct Case {
         MessageButtons buttons;

@@ -131,7 +131,7 @@ std::optional<MessageResult> RunMessageBoxDialog(const MessageBoxRequest& reques
     BoxRun box{&request, IdOf(buttons[static_cast<size_t>(defaultIndex)].result)};
     const BoxRun* outer = currentBox;
     currentBox = &box;
-    int ended = RunModalDialogOver(layout.resource, BoxProc, request.owner);
+    int ended = RunModalDialogOver(layout.resource, BoxProc, request.owner, request.topMost);
     currentBox = outer;
     if (ended < 0) return std::nullopt;
     for (const MessageButton& b : buttons)

@@ -509,7 +509,7 @@ int RunModalDialog(const DialogTemplate& resource, DialogProc proc, Dialog* owne
     return RunModalDialogOver(resource, proc, owner ? owner->window() : nullptr);
 }
 
-int RunModalDialogOver(const DialogTemplate& resource, DialogProc proc, const Window* ownerWindow) {
+int RunModalDialogOver(const DialogTemplate& resource, DialogProc proc, const Window* ownerWindow, bool keepAbove) {
     Dialog* owner = nullptr;
     if (ownerWindow)
         for (Dialog* d : runningDialogs)
@@ -525,7 +525,7 @@ int RunModalDialogOver(const DialogTemplate& resource, DialogProc proc, const Wi
     const char* driver = SDL_GetCurrentVideoDriver();
     s.headless = driver && std::strcmp(driver, "dummy") == 0;
 
-    s.window = Window::Create(s.title, s.clientWidth, s.clientHeight, true, true);
+    s.window = Window::Create(s.title, s.clientWidth, s.clientHeight, true, true, keepAbove);
     if (s.window) {
         SDL_SetWindowResizable(s.window->sdl(), SDL_FALSE);
         CentreOver(s.window->sdl(), ownerWindow);

@@ -133,7 +133,7 @@ public:
     State& internals() { return *state_; }  // the runtime's own
 
 private:
-    friend int RunModalDialogOver(const DialogTemplate&, DialogProc, const Window*);
+    friend int RunModalDialogOver(const DialogTemplate&, DialogProc, const Window*, bool);
     explicit Dialog(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
 };
@@ -143,8 +143,10 @@ private:
 int RunModalDialog(const DialogTemplate& dialogTemplate, DialogProc proc, Dialog* owner);
 
 // The same for a dialog owned by a window (a message box over the game window or over a
-// running dialog's window, null for none): modal for it and centred over it.
-int RunModalDialogOver(const DialogTemplate& dialogTemplate, DialogProc proc, const Window* owner);
+// running dialog's window, null for none): modal for it and centred over it. `keepAbove` asks
+// the window manager to keep the window above all others (a top-most box).
+int RunModalDialogOver(const DialogTemplate& dialogTemplate, DialogProc proc, const Window* owner,
+                       bool keepAbove = false);
 
 // Registers a tooltip for each (control, text) of a table ended by id 0.
 void AddTooltips(Dialog& dialog, const TooltipEntry* table);

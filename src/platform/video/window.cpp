@@ -6,8 +6,10 @@
 
 namespace platform {
 
-std::unique_ptr<Window> Window::Create(const std::string& title, int width, int height, bool windowed, bool hidden) {
+std::unique_ptr<Window> Window::Create(const std::string& title, int width, int height, bool windowed, bool hidden,
+                                       bool keepAbove) {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    if (keepAbove) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     if (!windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, 0, width, height, flags);
     if (!w) return nullptr;

@@ -11,8 +11,9 @@ namespace platform {
 // renderer scales the 640 x 480 picture into whatever size the window really has.
 class Window {
 public:
+    // `keepAbove`: the window manager keeps it above all other windows (top-most boxes).
     static std::unique_ptr<Window> Create(const std::string& title, int width, int height, bool windowed,
-                                          bool hidden);
+                                          bool hidden, bool keepAbove = false);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
