@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -102,6 +103,9 @@ std::unique_ptr<SingleInstanceGuard> SingleInstanceGuard::Acquire(const std::str
     std::string lockPath = base + "/" + kName + ".lock";
     std::string socketPath = base + "/" + kName + ".sock";
     int lockFd = base.empty() ? -1 : OpenLockFile(lockPath);
+    if (lockFd < 0)
+        std::fprintf(stderr, "kestovar: no lock of this user's own in %s: a second copy will not be stopped\n",
+                     base.empty() ? (fallbackRoot + "/" + kName + "-<uid>").c_str() : base.c_str());
     if (lockFd >= 0 && flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
         close(lockFd);
         outcome = AskFirstCopy(socketPath);
