@@ -210,8 +210,11 @@ private:
 };
 
 // The width in pixels of one line of text (no line breaks) in the game's face at a pixel height,
-// as TextFont draws it; 0 when there is no face. TextLineHeight: the distance between its lines.
+// as TextFont draws it (emboldened: one pixel more); 0 when there is no face. TextLineHeight:
+// the distance between its lines.
 int MeasureTextWidth(const std::string& utf8, int pixelHeight);
+// Whether the game's face lacks the semi-bold weight and its texts are drawn emboldened.
+bool TextFontEmboldened();
 int TextLineHeight(int pixelHeight);
 // Where the ink of a text (lines broken at "\r\n") lies, relative to its top-left corner as
 // TextFont draws it; empty when there is no face or no ink.

@@ -14,19 +14,22 @@ namespace platform {
 
 namespace {
 
-// The game's face, "ＭＳ ゴシック", resolved to the Japanese gothic the system has; in another
-// language, the sans-serif face fontconfig prefers for that language.
-std::string FindTextFontFile() {
-    static std::string cachedLanguage;
-    static std::string cached;
-    const std::string& language = TextLanguage();
-    if (!cached.empty() && cachedLanguage == language) return cached;
-    cached.clear();
-    cachedLanguage = language;
-    if (!FontConfigReady()) return {};
-    const std::string name = language.empty() ? "ＭＳ ゴシック:lang=ja" : "sans-serif:lang=" + language;
+// The game's fonts are semi-bold. A face without that weight (the Japanese gothics have only
+// the regular one) is drawn emboldened, as the system the game was made for does for weights
+// from 600: each glyph laid over itself one pixel to the right, so that menus and captions have
+// the weight they were drawn for. Unlike that system we keep the glyphs' advances: every text
+// keeps the width it was placed and wrapped for, one pixel more at its end.
+bool emboldenTextFont = false;
+
+struct FaceMatch {
+    std::string file;
+    int weight = FC_WEIGHT_REGULAR;
+};
+
+FaceMatch MatchFace(const std::string& name) {
+    FaceMatch found;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
-    if (!pattern) return {};
+    if (!pattern) return found;
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
@@ -34,11 +37,59 @@ std::string FindTextFontFile() {
     if (match) {
         FcChar8* file = nullptr;
         if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-            cached = reinterpret_cast<const char*>(file);
+            found.file = reinterpret_cast<const char*>(file);
+        FcPatternGetInteger(match, FC_WEIGHT, 0, &found.weight);
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
+    return found;
+}
+
+// The game's face, "ＭＳ ゴシック", resolved to the Japanese gothic the system has; in another
+// language, the sans-serif face fontconfig prefers for that language. Its semi-bold weight when
+// the family has one; otherwise its regular face, emboldened (a bold face is heavier and wider
+// than the texts were placed for).
+std::string FindTextFontFile() {
+    static std::string cachedLanguage;
+    static std::string cached;
+    const std::string& language = TextLanguage();
+    if (!cached.empty() && cachedLanguage == language) return cached;
+    cached.clear();
+    cachedLanguage = language;
+    emboldenTextFont = false;
+    if (!FontConfigReady()) return {};
+    const std::string name = language.empty() ? "ＭＳ ゴシック:lang=ja" : "sans-serif:lang=" + language;
+    FaceMatch face = MatchFace(name + ":weight=demibold");
+    if (face.weight != FC_WEIGHT_DEMIBOLD) {
+        face = MatchFace(name);
+        emboldenTextFont = face.weight < FC_WEIGHT_DEMIBOLD;
+    }
+    cached = face.file;
     return cached;
+}
+
+void SetUpFont(TTF_Font* font) { TTF_SetFontHinting(font, TTF_HINTING_LIGHT); }
+
+// The rendered text (white, coverage in alpha) over itself one pixel to the right.
+SDL_Surface* Emboldened(SDL_Surface* text) {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, text->w + 1, text->h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* argb = out ? SDL_ConvertSurfaceFormat(text, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (!argb) {
+        if (out) SDL_FreeSurface(out);
+        return nullptr;
+    }
+    for (int y = 0; y < text->h; ++y) {
+        const uint32_t* from = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+        uint32_t* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch);
+        uint32_t left = 0;
+        for (int x = 0; x <= text->w; ++x) {
+            const uint32_t here = x < text->w ? from[x] >> 24 : 0;
+            to[x] = std::max(here, left) << 24 | 0xFFFFFFu;
+            left = here;
+        }
+    }
+    SDL_FreeSurface(argb);
+    return out;
 }
 
 struct TtfLibrary {
@@ -77,17 +128,22 @@ static TTF_Font* MeasuringFont(int pixelHeight) {
     auto it = measuring.fonts.find(pixelHeight);
     if (it == measuring.fonts.end()) {
         TTF_Font* font = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), pixelHeight);
-        if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+        if (font) SetUpFont(font);
         it = measuring.fonts.emplace(pixelHeight, font).first;
     }
     return it->second;
+}
+
+bool TextFontEmboldened() {
+    FindTextFontFile();
+    return emboldenTextFont;
 }
 
 int MeasureTextWidth(const std::string& utf8, int pixelHeight) {
     TTF_Font* font = utf8.empty() ? nullptr : MeasuringFont(pixelHeight);
     int w = 0, h = 0;
     if (!font || TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0) return 0;
-    return w;
+    return emboldenTextFont ? w + 1 : w;  // the emboldened last glyph reaches one pixel further
 }
 
 IntRect MeasureTextInk(const std::string& utf8, int pixelHeight) {
@@ -146,7 +202,7 @@ std::unique_ptr<TextFont> TextFont::Create(Renderer& renderer, int pixelHeight, 
         if (error) *error = TTF_GetError();
         return nullptr;
     }
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    SetUpFont(font);
     return std::unique_ptr<TextFont>(new TextFont(renderer, font, pixelHeight));
 }
 
@@ -176,6 +232,11 @@ void TextFont::DrawText(const std::string& utf8, int left, int top, uint32_t arg
         TTF_Font* font = static_cast<TTF_Font*>(font_);
         SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white,
                                                               static_cast<Uint32>(wrapWidth > 0 ? wrapWidth : 0));
+        if (surface && emboldenTextFont) {
+            SDL_Surface* bold = Emboldened(surface);
+            if (bold) std::swap(surface, bold);
+            SDL_FreeSurface(bold);
+        }
         std::unique_ptr<Texture> texture;
         if (surface) {
             SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_.sdl(), surface);
