@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <numbers>
 
 #include "game/battle_state.h"
@@ -80,7 +81,7 @@ constexpr ScriptLine kScript[] = {
      N_("おつかれさまですミュウ！！\r\n続いてビデオカードに取り付いたウィルスを駆除しにいくですミュウ！！")},
     // After the last virus of the server there is nowhere left to go but home.
     {2, 10001, kDodode, M, KM_5,
-     N_("おつかれさまですミュウ！！\r\nこれでサーバに取り付いたウィルスはぜんぶ駆除できたですミュウ！！")},
+     N_("おつかれさまですミュウ！！\r\nこれでサーバのウィルスはぜんぶ駆除できたですミュウ！！")},
     {2, -1, kDodode, M, 0,
      N_("復活してしまったですミュウ！！\r\nこいつらは３匹同時に倒さないといけないですミュウ！！")},
     {-1, 1, kDodode, M, 0, N_("駆除失敗ですミュウ！ 最初からやり直しですミュウ！")},
@@ -93,6 +94,10 @@ constexpr int kTextLeft = 108;
 constexpr int kTextTop = 402;
 constexpr int kTextRight = 594;
 constexpr int kMediumFontHeight = 16;
+// The inside of the window's frame (the window is 594 wide at x 23, its rim 6 pixels deep):
+// hanging punctuation stays within it.
+constexpr int kFrameInnerRight = 23 + 594 - 6;
+constexpr int kHangWidth = kFrameInnerRight - kTextLeft;
 
 // The shown texts are made once, in the player's language, before the first battle so that a
 // conversation allocates nothing.
@@ -104,9 +109,10 @@ struct ShownTexts {
     std::string promptTalk;
     std::string promptDemo;
     std::string promptResults;
-    void Make() {
+    void Make(TextWidthMeasure measure) {
         for (int i = 0; i < kScriptSize; ++i) {
-            lines[i] = WrapDialogueText(Tr(kScript[i].text), kTextRight - kTextLeft, kMediumFontHeight);
+            lines[i] = WrapDialogueText(Tr(kScript[i].text), kTextRight - kTextLeft, kHangWidth, kMediumFontHeight,
+                                        measure);
         }
         // TRANSLATORS: the stage's caption over the conversation, medium font, about 200 pixels.
         stageTitles[0] = Tr("STAGE1 メインメモリ");
@@ -126,7 +132,8 @@ ShownTexts& Texts() {
     static ShownTexts texts;
     static bool made = false;
     if (!made) {
-        texts.Make();
+        // Before main: estimated widths, so that no font is looked for yet.
+        texts.Make(EstimatedTextWidth);
         made = true;
     }
     return texts;
@@ -192,13 +199,10 @@ bool BreaksBetweenCharacters(const char* utf8) {
     return false;
 }
 
-int MeasuredWidth(const std::string& text, int fontHeight) {
-    const int measured = platform::MeasureTextWidth(text, fontHeight);
-    return measured > 0 ? measured : int(text.size()) * fontHeight / 2;
-}
+size_t CharacterLength(unsigned char c) { return c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4; }
 
-// Other languages break between words, measured in the face the game draws them with.
-std::string WrapBetweenWords(const char* utf8, int maxWidth, int fontHeight) {
+// Other languages break between words.
+std::string WrapBetweenWords(const char* utf8, int maxWidth, int fontHeight, TextWidthMeasure measure) {
     std::string out, line;
     const std::string text = utf8;
     size_t start = 0;
@@ -212,7 +216,7 @@ std::string WrapBetweenWords(const char* utf8, int maxWidth, int fontHeight) {
             if (next == std::string::npos || next > end) next = end;
             const std::string piece = text.substr(word, next - word);
             std::string longer = line.empty() ? piece : line + ' ' + piece;
-            if (!line.empty() && MeasuredWidth(longer, fontHeight) > maxWidth) {
+            if (!line.empty() && measure(longer, fontHeight) > maxWidth) {
                 out += line + "\r\n";
                 longer = piece;
             }
@@ -227,42 +231,74 @@ std::string WrapBetweenWords(const char* utf8, int maxWidth, int fontHeight) {
     return out;
 }
 
+bool StartsWithAnyOf(const std::string& text, size_t at, std::initializer_list<const char*> set) {
+    for (const char* p : set)
+        if (text.compare(at, std::strlen(p), p) == 0) return true;
+    return false;
+}
+
+// Closing punctuation: never at a line's start, and it may hang past the edge.
+bool Hangs(const std::string& text, size_t at) {
+    return StartsWithAnyOf(text, at, {"、", "。", "！", "？", "」", "』", "）", "…"});
+}
+
+// Never at a line's start either, but it does not hang: small kana and the long vowel mark.
+bool NeverStartsALine(const std::string& text, size_t at) {
+    return Hangs(text, at) || StartsWithAnyOf(text, at, {"ー", "～", "ァ", "ィ", "ゥ", "ェ", "ォ", "ッ", "ャ", "ュ", "ョ",
+                                                         "ぁ", "ぃ", "ぅ", "ぇ", "ぉ", "っ", "ゃ", "ゅ", "ょ"});
+}
+
 }  // namespace
 
-std::string WrapDialogueText(const char* utf8, int maxWidth, int fontHeight) {
-    if (!BreaksBetweenCharacters(utf8)) return WrapBetweenWords(utf8, maxWidth, fontHeight);
-    std::string out;
-    const size_t n = std::strlen(utf8);
-    out.reserve(n + 32);
+int EstimatedTextWidth(const std::string& line, int fontHeight) {
     int width = 0;
-    size_t i = 0;
-    while (i < n) {
-        if (utf8[i] == '\r' && i + 1 < n && utf8[i + 1] == '\n') {
-            out += "\r\n";
-            width = 0;
+    for (size_t i = 0; i < line.size(); i += CharacterLength(static_cast<unsigned char>(line[i])))
+        width += static_cast<unsigned char>(line[i]) < 0x80 ? fontHeight / 2 : fontHeight;
+    return width;
+}
+
+int GameFaceTextWidth(const std::string& line, int fontHeight) {
+    const int measured = platform::MeasureTextWidth(line, fontHeight);
+    return measured > 0 ? measured : EstimatedTextWidth(line, fontHeight);
+}
+
+std::string WrapDialogueText(const char* utf8, int maxWidth, int hangWidth, int fontHeight, TextWidthMeasure measure) {
+    if (!BreaksBetweenCharacters(utf8)) return WrapBetweenWords(utf8, maxWidth, fontHeight, measure);
+    const std::string text = utf8;
+    std::string out, line;
+    out.reserve(text.size() + 32);
+    for (size_t i = 0; i < text.size();) {
+        if (text.compare(i, 2, "\r\n") == 0) {
+            out += line + "\r\n";
+            line.clear();
             i += 2;
             continue;
         }
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        const size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        const int w = c < 0x80 ? fontHeight / 2 : fontHeight;
-        // Japanese text breaks between any two characters, but never before closing punctuation.
-        static const char* const kNoLineStart[] = {"、", "。", "！", "？", "」", "…", "ー", "～", "）", "ァ", "ィ",
-                                                   "ゥ", "ェ", "ォ", "ッ", "ャ", "ュ", "ョ", "ぁ", "ぃ", "ぅ",
-                                                   "ぇ", "ぉ", "っ", "ゃ", "ゅ", "ょ"};
-        bool mayBreak = true;
-        for (const char* p : kNoLineStart) {
-            if (std::strncmp(utf8 + i, p, std::strlen(p)) == 0) mayBreak = false;
+        const std::string character = text.substr(i, CharacterLength(static_cast<unsigned char>(text[i])));
+        std::string longer = line + character;
+        if (!line.empty() && measure(longer, fontHeight) > maxWidth) {
+            if (!NeverStartsALine(text, i)) {
+                out += line + "\r\n";
+                longer = character;
+            } else if (!Hangs(text, i) || measure(longer, fontHeight) > hangWidth) {
+                // Pushed out: the line's last character that may begin a line begins the next.
+                size_t cut = line.size();
+                while (cut > 0) {
+                    size_t at = cut - 1;
+                    while (at > 0 && (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80) --at;
+                    cut = at;
+                    if (!NeverStartsALine(line, at)) break;
+                }
+                if (cut > 0) {
+                    out += line.substr(0, cut) + "\r\n";
+                    longer = line.substr(cut) + character;
+                }
+            }
         }
-        if (width + w > maxWidth && width > 0 && mayBreak) {
-            out += "\r\n";
-            width = 0;
-        }
-        out.append(utf8 + i, std::min(len, n - i));
-        width += w;
-        i += len;
+        line = std::move(longer);
+        i += character.size();
     }
-    return out;
+    return out + line;
 }
 
 const std::string* DialogueText(int16_t script, int32_t line) {
@@ -270,7 +306,7 @@ const std::string* DialogueText(int16_t script, int32_t line) {
     return i < 0 ? nullptr : &Texts().lines[i];
 }
 
-void PrepareDialogueTexts() { Texts().Make(); }
+void PrepareDialogueTexts() { Texts().Make(GameFaceTextWidth); }
 
 int DialogueLineCount() { return kScriptSize; }
 

@@ -26,7 +26,16 @@ void PrepareDialogueTexts();
 int DialogueLineCount();
 const std::string& DialogueLineShown(int index);
 
-// Breaks a text so that no line is wider than `maxWidth` pixels in a font of `fontHeight`.
-// Japanese breaks between characters (full-width characters as wide as the font is high, others
-// half as wide); a text without Japanese breaks between words, measured in the game's face.
-std::string WrapDialogueText(const char* utf8, int maxWidth, int fontHeight);
+// The width in pixels of one line of text in a font of `fontHeight`.
+using TextWidthMeasure = int (*)(const std::string& line, int fontHeight);
+// Full-width characters as wide as the font is high, the others half as wide.
+int EstimatedTextWidth(const std::string& line, int fontHeight);
+// In the game's face; the estimate without one.
+int GameFaceTextWidth(const std::string& line, int fontHeight);
+
+// Breaks a text so that no line is wider than `maxWidth` pixels. Japanese breaks between any two
+// characters but never before closing punctuation or a small kana: closing punctuation may hang
+// past the edge up to `hangWidth` (the window's frame), otherwise the character before it goes
+// to the next line with it. A text without Japanese breaks between words.
+std::string WrapDialogueText(const char* utf8, int maxWidth, int hangWidth, int fontHeight,
+                             TextWidthMeasure measure = GameFaceTextWidth);

@@ -52,7 +52,7 @@ TEST_F(Dialogue, TextsAreTheScriptsOwn) {
 TEST_F(Dialogue, WrappingKeepsLinesInsideTheWindowAndPunctuationOffLineStarts) {
     const std::string wrapped = WrapDialogueText(
         "かつて、タルブレン工房のゲームに登場してきたボスキャラたちが、コンピュータウィルスとなってタルブレン工房のサーバに取り付いているんですミュウ。",
-        486, 16);
+        486, 503, 16);
     size_t start = 0;
     int lines = 0;
     while (start <= wrapped.size()) {
@@ -68,9 +68,21 @@ TEST_F(Dialogue, WrappingKeepsLinesInsideTheWindowAndPunctuationOffLineStarts) {
     EXPECT_GE(lines, 3);
 }
 
+// Full-width characters 16 pixels wide, the others 8: the widths of the game's Japanese gothic.
+int FixedWidth(const std::string& line, int) {
+    int width = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c < 0x80) width += 8;
+        else if (c >= 0xC0) width += 16;
+    }
+    return width;
+}
+
 // Japanese breaks between any two characters at the rectangle's edge (486 pixels: 30 full-width
-// characters of the 16-pixel font), keeps the text's own breaks and never starts a line with
-// closing punctuation or a small kana, which stays at the end of the line before instead.
+// characters), keeps the text's own breaks and never starts a line with closing punctuation or
+// a small kana: one closing mark may hang into the frame (503 pixels), otherwise the character
+// before it goes to the next line with it.
 TEST_F(Dialogue, JapaneseTextBreaksIntoTheseLines) {
     auto repeat = [](const char* piece, int times) {
         std::string s;
@@ -87,17 +99,19 @@ TEST_F(Dialogue, JapaneseTextBreaksIntoTheseLines) {
         {a30, {a30}},
         {a30 + "い", {a30, "い"}},
         {a30 + "。い", {a30 + "。", "い"}},
-        {a30 + "！！い", {a30 + "！！", "い"}},
-        {a30 + "ュウ", {a30 + "ュ", "ウ"}},
-        {a30 + "……", {a30 + "……"}},
+        {a30 + "！！い", {repeat("あ", 29), "あ！！い"}},
+        {a30 + "ュウ", {repeat("あ", 29), "あュウ"}},
+        {a30 + "……", {repeat("あ", 29), "あ……"}},
         {"あ\r\n" + a30 + "い", {"あ", a30, "い"}},
         {"あ" + repeat("a", 61), {"あ" + repeat("a", 58), "aaa"}},
         {"かつて、タルブレン工房のゲームに登場してきたボスキャラたちが、コンピュータウィルスとなってタルブレン工房のサーバに取り付いているんですミュウ。",
          {"かつて、タルブレン工房のゲームに登場してきたボスキャラたちが、", "コンピュータウィルスとなってタルブレン工房のサーバに取り付い",
           "ているんですミュウ。"}},
+        {"おつかれさまですミュウ！！\r\n続いてハードディスクに取り付いたウィルスを駆除しにいくですミュウ！！",
+         {"おつかれさまですミュウ！！", "続いてハードディスクに取り付いたウィルスを駆除しにいくです", "ミュウ！！"}},
     };
     for (const Case& c : cases) {
-        const std::string wrapped = WrapDialogueText(c.text.c_str(), 486, 16);
+        const std::string wrapped = WrapDialogueText(c.text.c_str(), 486, 503, 16, FixedWidth);
         std::vector<std::string> lines;
         size_t start = 0;
         for (size_t end; (end = wrapped.find("\r\n", start)) != std::string::npos; start = end + 2)

@@ -92,12 +92,31 @@ int Misfits(const std::string& text, const Area& area) {
 }
 
 // The conversation window's text area: x 108 to 594, from y 402 down to the prompt line at 466.
+// Every line is measured whole, as drawn; one closing mark may hang past the area into the
+// window's frame, whose inside ends at x 611.
 int DialogueMisfits() {
     PrepareDialogueTexts();
     const int rows = (466 - 402) / platform::TextLineHeight(kMedium);
     int misfits = 0;
-    for (int i = 0; i < DialogueLineCount(); ++i)
-        misfits += Misfits(DialogueLineShown(i), {"conversation", kMedium, 594 - 108, rows});
+    for (int i = 0; i < DialogueLineCount(); ++i) {
+        const std::vector<std::string> lines = Lines(DialogueLineShown(i));
+        if (int(lines.size()) > rows) {
+            std::fprintf(stderr, "conversation: %zu lines, room for %d: %s\n", lines.size(), rows,
+                         DialogueLineShown(i).c_str());
+            ++misfits;
+        }
+        for (const std::string& line : lines) {
+            const int width = platform::MeasureTextWidth(line, kMedium);
+            bool hanging = false;
+            for (const char* mark : {"、", "。", "！", "？", "」", "』", "）", "…"})
+                hanging |= line.size() >= 3 && line.compare(line.size() - 3, 3, mark) == 0;
+            const int room = hanging ? 611 - 108 : 594 - 108;
+            if (width > room) {
+                std::fprintf(stderr, "conversation: %d pixels wide, room for %d: %s\n", width, room, line.c_str());
+                ++misfits;
+            }
+        }
+    }
     return misfits;
 }
 
@@ -163,7 +182,7 @@ TEST(DialogueWrapping, TextWithoutJapaneseBreaksBetweenWords) {
                              "Okay. That much I know. Supercalifragilisticexpialidocious!";
     for (int width : {486, 200, 120}) {
         SCOPED_TRACE(width);
-        const std::string wrapped = WrapDialogueText(text.c_str(), width, kMedium);
+        const std::string wrapped = WrapDialogueText(text.c_str(), width, width, kMedium);
         std::string joined;
         for (const std::string& line : Lines(wrapped)) {
             if (line.find(' ') != std::string::npos) {
