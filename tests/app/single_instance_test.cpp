@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/single_instance.h"
+#include "platform/system/single_instance.h"
 #include "support/headless_run.h"
 
 namespace {
