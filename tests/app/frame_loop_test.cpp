@@ -117,16 +117,21 @@ TEST(FrameLoop, AdapterLinesNameTheRenderDriverInUse) {
 }
 
 // The adapter lines come before the device is made; a failed creation (here: no font at all)
-// releases what was made before it says why.
+// releases what was made before it says why. In English, so that the missing Japanese face does
+// not stop the start before the device is made.
 TEST(FrameLoop, AdapterLinesComeFirstAndReleaseLinesBeforeTheFailureText) {
     HeadlessRun run;
     const std::string config = run.folder / "fonts.conf";
     std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    std::error_code ignored;
+    std::filesystem::create_directory_symlink(std::filesystem::absolute("locale"), run.folder / "locale", ignored);
     setenv("FONTCONFIG_FILE", config.c_str(), 1);
+    setenv("LANGUAGE", "en", 1);
     run.commandLine = "/d";
     run.frames = 2;
     run.Run();
     unsetenv("FONTCONFIG_FILE");
+    unsetenv("LANGUAGE");
     const std::string log = run.Log();
     const char* steps[] = {"ディスプレイアダプタ情報取得", "----------------------------", "CreateDeviceを呼び出します",
                            "CreateDeviceを呼び出し成功", "小フォントを作成します", "スプライトを開放します",
