@@ -8,6 +8,7 @@
 #include "services/file_locations.h"
 #include "services/frame.h"
 #include "app/launcher.h"
+#include "app/music_level.h"
 #include "services/settings.h"
 #include "services/settings_io.h"
 #include "graphics/display.h"
@@ -131,6 +132,13 @@ void SwitchDisplayMode() {
     if (!pDevice) ProgramExitScene(*mainWindow, 1);
 }
 
+// The F2/F3 level is kept for the next run and shown for a moment over the game.
+void MusicLevelChanged() {
+    Settings.BgmVolume = bgmVolume;
+    WriteBgmVolumeSetting();
+    ShowMusicLevel(bgmVolume);
+}
+
 // The window procedure's share of the work: activation, hot keys, closing.
 void HandleWindowEvent(const platform::WindowEvent& event) {
     switch (event.kind) {
@@ -142,7 +150,9 @@ void HandleWindowEvent(const platform::WindowEvent& event) {
     case platform::WindowEvent::FocusLost:
         appActive = 0;
         SetSoundInForeground(false);
+        PauseFightSoon();
         break;
+    case platform::WindowEvent::Minimized: PauseFightSoon(); break;
     case platform::WindowEvent::DeviceReset:
         if (pDevice) pDevice->MarkLost();
         break;
@@ -150,11 +160,16 @@ void HandleWindowEvent(const platform::WindowEvent& event) {
     case platform::WindowEvent::KeyDown:
         switch (event.key) {
         case platform::HotKey::F1: SwitchDisplayMode(); break;
+        case platform::HotKey::AltEnter:
+            // Held down it would switch back and forth.
+            if (!event.repeat) SwitchDisplayMode();
+            break;
         case platform::HotKey::F2:
             if (bgmVolume < 0) {
                 DebugLog("BGMボリューム＋");
                 bgmVolume += 100;
                 SetBgmVolume(0);
+                MusicLevelChanged();
             }
             break;
         case platform::HotKey::F3:
@@ -162,6 +177,7 @@ void HandleWindowEvent(const platform::WindowEvent& event) {
                 DebugLog("BGMボリューム－");
                 bgmVolume -= 100;
                 SetBgmVolume(0);
+                MusicLevelChanged();
             }
             break;
         case platform::HotKey::F4:
@@ -194,6 +210,7 @@ void RunOneFrame(ProgramOptions& options) {
     }
     lastFrameTime = frameTime;
     currentScene(*mainWindow, 0);
+    if (drawing) DrawMusicLevel();
     ++framesRun;
     // Tested again: a scene that had to draw on an undrawn frame (the loading screen) set
     // drawFrame itself.
@@ -349,6 +366,7 @@ int RunProgram(ProgramOptions options) {
     // 7. Settings and the ranking.
     DebugLog("設定とスコアデータの読み出し");
     ReadSettingsAtStartup(options.programFile);
+    bgmVolume = Settings.BgmVolume;
     if (Settings.language[0] != '\0') SetUpTranslation(locations.localeFolder, Settings.language);
     PrepareDialogueTexts();
     // Without a Japanese face every Japanese text would be boxes and "????": said in English,

@@ -19,6 +19,7 @@
 #include "input/input.h"
 #include "scenes/dialogue.h"
 #include "scenes/tile_transition.h"
+#include "services/settings.h"
 #include "scenes/title.h"
 #include "sound/sound.h"
 
@@ -57,6 +58,43 @@ struct FrameInput {
     bool menuUp, menuDown;
     bool ctrl;  // the dialogue's race key
 };
+
+// A pause the player did not press for (the window lost its focus, a pad was pulled out): the
+// menu opens as soon as the fight lets it, never during READY nor while shot is held.
+bool pauseWanted = false;
+// Autofire: shot held since a frame in which it fired for the player; outside the fight such a
+// hold is no press until it is let go, so that it never runs through talk, menus or results.
+bool autofireHolding = false;
+
+// With autofire the volley sees the held shot as tapping on every other frame, the fastest the
+// volley allows; what it sees is what the replay records.
+void ApplyAutofire(FrameInput& in) {
+    const bool held = in.shotButton;
+    if (!held) {
+        autofireHolding = false;
+        return;
+    }
+    if (FightRunning() && battle.pauseStep == 0) {
+        autofireHolding = true;
+        in.shotButton = !battle.shotHeld;
+        // The released frames are no pause either: pausing waits for shot to be let go.
+        in.pauseButton = false;
+    } else if (autofireHolding) {
+        in.shotButton = false;
+    }
+}
+
+// Answers the latched pause into this frame's input once the fight allows it.
+void ApplyWantedPause(FrameInput& in, bool shotHeld) {
+    if (!pauseWanted) return;
+    if (!FightRunning() || battle.pauseStep != 0) {
+        pauseWanted = false;
+        return;
+    }
+    if (battle.readyTimer >= 1 || shotHeld) return;
+    in.pauseButton = true;
+    pauseWanted = false;
+}
 
 bool IsScrollingBackground(PictureId id) {
     return id == PIC_BG02 || id == PIC_BG03 || id == PIC_BG04 || id == PIC_BG07;
@@ -174,9 +212,11 @@ bool ReadInput(platform::Window& window, FrameInput& in) {
         c.right = !c.left && InputQuery(INPUT_RIGHT);
         in.shotButton = InputQuery(INPUT_SHOT);
         in.pauseButton = InputQuery(INPUT_PAUSE);
-        // A pad pulled out in the fight pauses it as its pause button would; elsewhere nothing
-        // notices.
-        if (PadPulledOutAtLastPoll() && FightRunning() && battle.pauseStep == 0) in.pauseButton = true;
+        const bool shotHeld = in.shotButton;
+        // A pad pulled out in the fight pauses it; elsewhere nothing notices.
+        if (PadPulledOutAtLastPoll() && FightRunning()) pauseWanted = true;
+        if (Settings.Autofire) ApplyAutofire(in);
+        ApplyWantedPause(in, shotHeld);
         c.action = in.shotButton ? PlayerAction::Shot : in.pauseButton ? PlayerAction::Pause : PlayerAction::None;
         in.ctrl = CtrlKeyHeld();
         ReplayRecordInputs(InputBits(in));
@@ -415,6 +455,8 @@ void Enter(const PlayStartRecord& start) {
     b.stock = kStartStock;
     b.nextExtend = kExtendEvery;
     b.musicFade = 0;
+    pauseWanted = false;
+    autofireHolding = false;
     FindStagePicturePos();
     if (start.mode == kDemonstrationMode) {
         DebugLog("デモンストレーションを開始します");
@@ -479,6 +521,10 @@ void RunFrame(platform::Window& window) {
 }  // namespace
 
 void (*knockOutStandStill)(uint32_t milliseconds) = SleepMainThread;
+
+void PauseFightSoon() {
+    if (currentScene == PlayScene && battle.demoFrame == -1 && !ReplayPlaying() && FightRunning()) pauseWanted = true;
+}
 
 void PlayScene(platform::Window& window, intptr_t param) {
     if (param != 0) {

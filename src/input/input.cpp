@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "services/debug_log.h"
+#include "services/key_bindings.h"
 #include "services/settings.h"
 #include "platform/input/joystick.h"
 #include "platform/input/keyboard.h"
@@ -12,29 +13,18 @@
 namespace {
 
 // Key numbers of the keyboard table.
-constexpr uint8_t DIK_ESCAPE = 0x01;
 constexpr uint8_t DIK_RETURN = 0x1C;
 constexpr uint8_t DIK_LCONTROL = 0x1D;
 constexpr uint8_t DIK_LSHIFT = 0x2A;
-constexpr uint8_t DIK_Z = 0x2C;
-constexpr uint8_t DIK_X = 0x2D;
 constexpr uint8_t DIK_RSHIFT = 0x36;
-constexpr uint8_t DIK_SPACE = 0x39;
 constexpr uint8_t DIK_NUMPAD7 = 0x47;
-constexpr uint8_t DIK_NUMPAD8 = 0x48;
 constexpr uint8_t DIK_NUMPAD9 = 0x49;
 constexpr uint8_t DIK_NUMPAD4 = 0x4B;
-constexpr uint8_t DIK_NUMPAD5 = 0x4C;
 constexpr uint8_t DIK_NUMPAD6 = 0x4D;
 constexpr uint8_t DIK_NUMPAD1 = 0x4F;
-constexpr uint8_t DIK_NUMPAD2 = 0x50;
 constexpr uint8_t DIK_NUMPAD3 = 0x51;
 constexpr uint8_t DIK_NUMPADENTER = 0x9C;
 constexpr uint8_t DIK_RCONTROL = 0x9D;
-constexpr uint8_t DIK_UP = 0xC8;
-constexpr uint8_t DIK_LEFT = 0xCB;
-constexpr uint8_t DIK_RIGHT = 0xCD;
-constexpr uint8_t DIK_DOWN = 0xD0;
 
 constexpr int kMaxJoysticks = 16;
 constexpr int kRoleButtons = 16;
@@ -42,49 +32,27 @@ constexpr int32_t kAxisMin = -1000;
 constexpr int32_t kAxisMax = 1000;
 constexpr uint32_t kAxisDeadZone = 100;  // 1 % of the travel
 constexpr int32_t kStickThreshold = 200;
-constexpr uint8_t kRoleShot = 1;
-constexpr uint8_t kRolePause = 3;
 
-// The keys of one logical input; `keypad` marks the keypad digits, which the keyboard-only
-// mode honours only while Num Lock is on.
-struct InputKey {
-    uint8_t code;
-    bool keypad;
-};
-struct KeyList {
-    const InputKey* keys;
-    int count;
-};
+constexpr uint8_t DIK_LALT = 0x38;
+constexpr uint8_t DIK_RALT = 0xB8;
 
-constexpr InputKey kShotKeys[] = {{DIK_Z, false},      {DIK_X, false},        {DIK_RETURN, false},
-                                  {DIK_SPACE, false},  {DIK_LSHIFT, false},   {DIK_RSHIFT, false},
-                                  {DIK_LCONTROL, false}, {DIK_RCONTROL, false}, {DIK_NUMPAD5, true}};
-// The keyboard-only mode asks for the Enter key as a virtual key, which both Enter keys give.
-constexpr InputKey kShotKeysKeyboardOnly[] = {
-    {DIK_Z, false},        {DIK_X, false},        {DIK_RETURN, false}, {DIK_NUMPADENTER, false},
-    {DIK_SPACE, false},    {DIK_LSHIFT, false},   {DIK_RSHIFT, false}, {DIK_LCONTROL, false},
-    {DIK_RCONTROL, false}, {DIK_NUMPAD5, true}};
-constexpr InputKey kPauseKeys[] = {{DIK_ESCAPE, false}};
-constexpr InputKey kUpKeys[] = {{DIK_UP, false}, {DIK_NUMPAD7, true}, {DIK_NUMPAD8, true}, {DIK_NUMPAD9, true}};
-constexpr InputKey kDownKeys[] = {{DIK_DOWN, false}, {DIK_NUMPAD1, true}, {DIK_NUMPAD2, true}, {DIK_NUMPAD3, true}};
-constexpr InputKey kLeftKeys[] = {{DIK_LEFT, false}, {DIK_NUMPAD1, true}, {DIK_NUMPAD4, true}, {DIK_NUMPAD7, true}};
-constexpr InputKey kRightKeys[] = {{DIK_RIGHT, false}, {DIK_NUMPAD3, true}, {DIK_NUMPAD6, true}, {DIK_NUMPAD9, true}};
-
-template <size_t N>
-constexpr KeyList List(const InputKey (&keys)[N]) {
-    return {keys, static_cast<int>(N)};
+// The input's place in the player's key lists.
+int BindingOf(uint8_t code) {
+    switch (code) {
+        case INPUT_SHOT: return kBindShot;
+        case INPUT_PAUSE: return kBindPause;
+        case INPUT_UP: return kBindUp;
+        case INPUT_DOWN: return kBindDown;
+        case INPUT_LEFT: return kBindLeft;
+        case INPUT_RIGHT: return kBindRight;
+        default: return -1;
+    }
 }
 
-KeyList KeysOf(uint8_t code, bool keyboardOnly) {
-    switch (code) {
-        case INPUT_SHOT: return keyboardOnly ? List(kShotKeysKeyboardOnly) : List(kShotKeys);
-        case INPUT_PAUSE: return List(kPauseKeys);
-        case INPUT_UP: return List(kUpKeys);
-        case INPUT_DOWN: return List(kDownKeys);
-        case INPUT_LEFT: return List(kLeftKeys);
-        case INPUT_RIGHT: return List(kRightKeys);
-        default: return {nullptr, 0};
-    }
+// The keypad digits, which the keyboard-only mode honours only while Num Lock is on.
+bool IsKeypadDigit(uint8_t key) {
+    return (key >= DIK_NUMPAD7 && key <= DIK_NUMPAD9) || (key >= DIK_NUMPAD4 && key <= DIK_NUMPAD6) ||
+           (key >= DIK_NUMPAD1 && key <= 0x53);
 }
 
 uint8_t keyState[platform::kKeyTableSize];
@@ -103,6 +71,10 @@ int32_t refusedDevices[kRefusedMemory];
 int refusedCount;
 // A pad or joystick went away in the last poll.
 bool padPulledOut;
+uint8_t padRoles[kPadRoleButtons];
+// Enter pressed with Alt switches the screen; it stays no press at all until it is let go,
+// even when Alt is let go first.
+bool enterWithAlt;
 // The fixed roles of a pad's standard layout, besides the roles its button numbers get.
 bool padShotHeld;
 bool padPauseHeld;
@@ -118,6 +90,7 @@ void ClearPolledState() {
     padShotHeld = false;
     padPauseHeld = false;
     padPulledOut = false;
+    enterWithAlt = false;
     refusedCount = 0;
 }
 
@@ -188,12 +161,17 @@ void Poll() {
         // Lost input: take the keyboard again; a failed read keeps the previous state.
         if (keyboardDevice->Acquire()) keyboardDevice->Read(keyState);
     }
+    const bool enterDown = (keyState[DIK_RETURN] | keyState[DIK_NUMPADENTER]) & platform::kKeyDownBit;
+    if (!enterDown) enterWithAlt = false;
+    else if ((keyState[DIK_LALT] | keyState[DIK_RALT]) & platform::kKeyDownBit) enterWithAlt = true;
+    if (enterWithAlt) keyState[DIK_RETURN] = keyState[DIK_NUMPADENTER] = 0;
     for (bool& button : joyButton) button = false;
     joyX = 0;
     joyY = 0;
     padShotHeld = false;
     padPauseHeld = false;
     padPulledOut = false;
+    CurrentPadRoles(padRoles);
     if (directInput) {
         directInput->Update();
         DropPulledOut();
@@ -203,13 +181,18 @@ void Poll() {
         if (!joysticks[i]) continue;
         platform::JoystickState state;
         ReadJoystick(*joysticks[i], state);
-        if (joysticks[i]->IsPad()) {
-            padShotHeld |= (state.buttons[platform::kPadSouth] & 0x80) != 0;
-            padPauseHeld |= (state.buttons[platform::kPadStart] & 0x80) != 0;
-        }
         // The stick pushed furthest wins each axis; on a tie the earlier joystick keeps it.
         if ((state.x < 0 ? -state.x : state.x) > (joyX < 0 ? -joyX : joyX)) joyX = state.x;
         if ((state.y < 0 ? -state.y : state.y) > (joyY < 0 ? -joyY : joyY)) joyY = state.y;
+        // A pad's buttons act by the roles of their names alone; plain joysticks by number.
+        if (joysticks[i]->IsPad()) {
+            for (int b = 0; b < kPadRoleButtons; ++b) {
+                if (!(state.buttons[b] & 0x80)) continue;
+                padShotHeld |= padRoles[b] == kRoleShot;
+                padPauseHeld |= padRoles[b] == kRolePause;
+            }
+            continue;
+        }
         for (int b = 0; b < kRoleButtons; ++b) {
             if (state.buttons[b] & 0x80) joyButton[b] = true;
         }
@@ -223,10 +206,29 @@ bool AnyButtonWithRole(uint8_t role) {
     return false;
 }
 
-bool KeyHeld(const InputKey& key) {
-    if (!keyboardOnly) return (keyState[key.code] & 0x80) != 0;
-    if (key.keypad && !platform::NumLockOn()) return false;
-    return platform::KeyDown(key.code);
+// Keyboard-only mode reads keys as the system's virtual keys: Enter is either Enter key, Shift
+// and Ctrl either of their keys, and Enter pressed with Alt is the screen switch.
+bool KeyDownNow(uint8_t key) {
+    switch (key) {
+    case DIK_RETURN:
+    case DIK_NUMPADENTER: {
+        const bool down = platform::KeyDown(DIK_RETURN) || platform::KeyDown(DIK_NUMPADENTER);
+        if (!down) enterWithAlt = false;
+        else if (platform::KeyDown(DIK_LALT) || platform::KeyDown(DIK_RALT)) enterWithAlt = true;
+        return down && !enterWithAlt;
+    }
+    case DIK_LSHIFT:
+    case DIK_RSHIFT: return platform::KeyDown(DIK_LSHIFT) || platform::KeyDown(DIK_RSHIFT);
+    case DIK_LCONTROL:
+    case DIK_RCONTROL: return platform::KeyDown(DIK_LCONTROL) || platform::KeyDown(DIK_RCONTROL);
+    default: return platform::KeyDown(key);
+    }
+}
+
+bool KeyHeld(uint8_t key) {
+    if (!keyboardOnly) return (keyState[key] & 0x80) != 0;
+    if (IsKeypadDigit(key) && !platform::NumLockOn()) return false;
+    return KeyDownNow(key);
 }
 
 }  // namespace
@@ -312,9 +314,11 @@ bool InputQuery(uint8_t code) {
         if (!keyboardOnly) Poll();
         return false;
     }
-    KeyList list = KeysOf(code, keyboardOnly);
-    for (int i = 0; i < list.count; ++i) {
-        if (KeyHeld(list.keys[i])) return true;
+    const int binding = BindingOf(code);
+    if (binding < 0) return false;
+    const KeyBindings& keys = Settings.Keys;
+    for (int i = 0; i < keys.count[binding] && i < kMaxKeysPerInput; ++i) {
+        if (KeyHeld(keys.keys[binding][i])) return true;
     }
     if (keyboardOnly) return false;
     switch (code) {

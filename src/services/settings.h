@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "services/key_bindings.h"
+
 // The settings read once at start-up from the registry; flags are 1 = on.
 struct SettingsRecord {
     uint8_t NoDirectInput = 0;
@@ -18,11 +20,24 @@ struct SettingsRecord {
     uint8_t ScalingMode = 0;  // 0 whole factors (crisp), 1 fill the screen keeping 4:3 (smooth)
     int32_t WindowWidth = 0;  // client size the player left the window at (0: not yet)
     int32_t WindowHeight = 0;
+    // Controls and sound added for today's players.
+    KeyBindings Keys = DefaultKeyBindings();
+    // Roles of a pad's named buttons; until stored, what its standard numbers and the fixed
+    // south and Start roles gave (PadRolesFromButtons).
+    uint8_t PadButtons[kPadRoleButtons] = {};
+    uint8_t PadButtonsStored = 0;
+    uint8_t Autofire = 0;        // holding shot in the fight fires as fast tapping does
+    uint8_t MusicVolume = 100;   // percent
+    uint8_t EffectsVolume = 100; // percent
+    int32_t BgmVolume = 0;       // the F2/F3 music level, 1/100 dB, -10000..0
     // Field by field: the record has padding, which a byte comparison would read.
     bool operator==(const SettingsRecord&) const = default;
 };
 
 extern SettingsRecord Settings;
+
+// The pad roles in force: the stored ones, or those the joystick roles give.
+void CurrentPadRoles(uint8_t (&roles)[kPadRoleButtons]);
 
 // Registry value names, one definition for readers and writers.
 namespace settings_names {
@@ -43,4 +58,10 @@ inline constexpr const char* kNoVsync = "NoVsync";
 inline constexpr const char* kScalingMode = "ScalingMode";
 inline constexpr const char* kWindowWidth = "WindowWidth";
 inline constexpr const char* kWindowHeight = "WindowHeight";
+inline constexpr const char* kKeyBindings = "KeyBindings";
+inline constexpr const char* kPadButtons = "PadButtons";
+inline constexpr const char* kAutofire = "Autofire";
+inline constexpr const char* kMusicVolume = "MusicVolume";
+inline constexpr const char* kEffectsVolume = "EffectsVolume";
+inline constexpr const char* kBgmVolume = "BgmVolume";
 }  // namespace settings_names

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "services/debug_log.h"
 #include "services/rega.h"
@@ -60,9 +61,63 @@ void MergeIntoStoredRanking(REGA& reg) {
         }
     }
     std::memcpy(rankingTable, stored, sizeof stored);
+
+// A stored percentage; anything else keeps the default.
+void ReadPercent(REGA& reg, const char* name, uint8_t& percent) {
+    int32_t value = reg.ReadIntegerA(name, -1);
+    if (value >= 0 && value <= 100) percent = static_cast<uint8_t>(value);
+}
+
+// The player's keys and pad roles. A damaged value is left for the defaults, and the log says so
+// (the dialog stores only what it allows).
+void ReadControls(REGA& reg) {
+    namespace names = settings_names;
+    Settings.Keys = DefaultKeyBindings();
+    if (int size = reg.ValueExistA(names::kKeyBindings); size != -1) {
+        uint8_t bytes[kLogicalInputCount * (kMaxKeysPerInput + 1)] = {};
+        const bool read = size > 0 && size <= static_cast<int>(sizeof bytes) && reg.ReadStringA(names::kKeyBindings, bytes, sizeof bytes);
+        if (!read || !DecodeKeyBindings(bytes, static_cast<size_t>(size), Settings.Keys))
+            DebugLog("キー割り当ての設定が壊れているため、既定の割り当てを使います");
+    }
+    Settings.PadButtonsStored = 0;
+    if (int size = reg.ValueExistA(names::kPadButtons); size != -1) {
+        uint8_t bytes[kPadRoleButtons + 1] = {};
+        if (size == kPadRoleButtons && reg.ReadStringA(names::kPadButtons, bytes, sizeof bytes) &&
+            ValidPadRoles(bytes, kPadRoleButtons)) {
+            std::memcpy(Settings.PadButtons, bytes, kPadRoleButtons);
+            Settings.PadButtonsStored = 1;
+        } else {
+            DebugLog("ゲームパッドのボタン割り当ての設定が壊れているため、既定の割り当てを使います");
+        }
+    }
+    ReadFlag(reg, names::kAutofire, Settings.Autofire);
 }
 
 }  // namespace
+
+bool WriteControlSettings() {
+    namespace names = settings_names;
+    REGA reg;
+    if (!reg.OpenKey()) return false;
+    const std::vector<uint8_t> keys = EncodeKeyBindings(Settings.Keys);
+    bool written = reg.WriteBinaryA(names::kKeyBindings, keys.data(), static_cast<uint32_t>(keys.size()));
+    uint8_t roles[kPadRoleButtons];
+    CurrentPadRoles(roles);
+    written &= reg.WriteBinaryA(names::kPadButtons, roles, kPadRoleButtons);
+    written &= reg.WriteIntegerA(names::kAutofire, Settings.Autofire);
+    written &= reg.WriteIntegerA(names::kMusicVolume, Settings.MusicVolume);
+    written &= reg.WriteIntegerA(names::kEffectsVolume, Settings.EffectsVolume);
+    reg.CloseKey();
+    return written;
+}
+
+bool WriteBgmVolumeSetting() {
+    REGA reg;
+    if (!reg.OpenKey()) return false;
+    bool written = reg.WriteIntegerA(settings_names::kBgmVolume, Settings.BgmVolume);
+    reg.CloseKey();
+    return written;
+}
 
 bool ReadSettingsAtStartup(const std::string& programFile) {
     namespace names = settings_names;
@@ -95,6 +150,12 @@ bool ReadSettingsAtStartup(const std::string& programFile) {
     ReadFlag(reg, names::kScalingMode, Settings.ScalingMode);
     Settings.WindowWidth = reg.ReadIntegerA(names::kWindowWidth, 0);
     Settings.WindowHeight = reg.ReadIntegerA(names::kWindowHeight, 0);
+    ReadControls(reg);
+    ReadPercent(reg, names::kMusicVolume, Settings.MusicVolume);
+    ReadPercent(reg, names::kEffectsVolume, Settings.EffectsVolume);
+    // Whole steps of the hot keys within their range; anything else is the full level.
+    if (int32_t level = reg.ReadIntegerA(names::kBgmVolume, 0); level <= 0 && level >= -10000 && level % 100 == 0)
+        Settings.BgmVolume = level;
     reg.CloseKey();
     return true;
 }

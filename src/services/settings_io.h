@@ -20,3 +20,9 @@ bool WriteWindowedSetting();
 
 // Stores the client size of the window (when the player leaves windowed mode or the game).
 bool WriteWindowSizeSetting();
+
+// Stores the keys, the pad roles, autofire and the two volume sliders.
+bool WriteControlSettings();
+
+// Stores the music level the F2/F3 keys left.
+bool WriteBgmVolumeSetting();

@@ -3,6 +3,7 @@
 
 #include "services/debug_log.h"
 #include "services/frame.h"
+#include "services/settings.h"
 #include "graphics/data_pack.h"
 #include "platform/audio/audio.h"
 #include "platform/dialogs/message_box.h"
@@ -118,7 +119,7 @@ int PlaySoundSlot(int slot) {
         if (!soundSlots[slot]) return 1;
     }
     platform::AudioBuffer& buffer = *soundSlots[slot];
-    buffer.SetVolume(platform::kVolumeMax);
+    buffer.SetVolume(VolumeOfPercent(Settings.EffectsVolume));
     if (buffer.GetStatus() & platform::kAudioStatusPlaying) buffer.Stop();
     buffer.SetPosition(0);
     buffer.Play(false);

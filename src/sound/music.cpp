@@ -1,7 +1,10 @@
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 
 #include "platform/video/image_file.h"
 #include "services/debug_log.h"
+#include "services/settings.h"
 #include "sound/sound.h"
 #include "sound/track_loop_points.h"
 #include "sslib2/direct_sound.h"
@@ -85,5 +88,13 @@ void StopBgmForExit() { StopBgm(); }
 
 bool SetBgmVolume(int32_t offset) {
     if (NoSE || NoBGM || !bgmActive || !theStream) return false;
-    return theStream->SetVolume(bgmVolume + offset);
+    const int32_t level = bgmVolume + offset + VolumeOfPercent(Settings.MusicVolume);
+    return theStream->SetVolume(std::max(level, int32_t{-10000}));
+}
+
+int32_t VolumeOfPercent(int percent) {
+    if (percent >= 100) return 0;
+    if (percent <= 0) return -10000;
+    const double level = 4000.0 * std::log10(percent / 100.0);
+    return std::max(static_cast<int32_t>(std::lround(level)), int32_t{-10000});
 }

@@ -111,3 +111,8 @@ void StopBgmForExit();
 // Applies bgmVolume + offset to the music (the F2/F3 keys pass 0, fades a negative offset);
 // false when music is off or the volume was refused.
 bool SetBgmVolume(int32_t offset);
+
+// A volume slider's percentage as a level in hundredths of a decibel: the slider sets the
+// loudness, so the level follows the square of the fraction (40 log10(p/100) dB: 50 % is
+// -12 dB, 10 % is -40 dB); 0 % is silent. The music's slider adds to the F2/F3 level.
+int32_t VolumeOfPercent(int percent);

@@ -6,7 +6,8 @@ namespace platform {
 
 namespace {
 
-HotKey HotKeyOf(SDL_Keycode key) {
+HotKey HotKeyOf(SDL_Keycode key, Uint16 modifiers) {
+    if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (modifiers & KMOD_ALT)) return HotKey::AltEnter;
     switch (key) {
     case SDLK_F1: return HotKey::F1;
     case SDLK_F2: return HotKey::F2;
@@ -22,6 +23,7 @@ SDL_Keycode KeycodeOf(HotKey key) {
     case HotKey::F2: return SDLK_F2;
     case HotKey::F3: return SDLK_F3;
     case HotKey::F4: return SDLK_F4;
+    case HotKey::AltEnter: return SDLK_RETURN;
     default: return SDLK_UNKNOWN;
     }
 }
@@ -38,13 +40,14 @@ bool PollWindowEvent(WindowEvent& event) {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) event.kind = WindowEvent::FocusGained;
         else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) event.kind = WindowEvent::FocusLost;
         else if (e.window.event == SDL_WINDOWEVENT_CLOSE) event.kind = WindowEvent::Close;
+        else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) event.kind = WindowEvent::Minimized;
         else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
             event.kind = WindowEvent::DisplayChanged;
         break;
     case SDL_DISPLAYEVENT: event.kind = WindowEvent::DisplayChanged; break;
     case SDL_KEYDOWN:
         event.kind = WindowEvent::KeyDown;
-        event.key = HotKeyOf(e.key.keysym.sym);
+        event.key = HotKeyOf(e.key.keysym.sym, e.key.keysym.mod);
         event.repeat = e.key.repeat != 0;
         break;
     case SDL_RENDER_DEVICE_RESET:
@@ -61,6 +64,20 @@ void PushKeyDown(HotKey key, bool repeat) {
     e.key.repeat = repeat ? 1 : 0;
     e.key.keysym.sym = KeycodeOf(key);
     e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+    if (key == HotKey::AltEnter) e.key.keysym.mod = KMOD_LALT;
+    SDL_PushEvent(&e);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void PushFocusChange(WindowEvent::Kind kind) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = kind == WindowEvent::FocusGained ? SDL_WINDOWEVENT_FOCUS_GAINED
+                     : kind == WindowEvent::FocusLost ? SDL_WINDOWEVENT_FOCUS_LOST
+                                                      : SDL_WINDOWEVENT_MINIMIZED;
     SDL_PushEvent(&e);
 }
 

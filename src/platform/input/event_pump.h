@@ -3,11 +3,13 @@
 
 namespace platform {
 
-enum class HotKey { None, F1, F2, F3, F4, Other };
+// AltEnter: Enter pressed with Alt, which players expect to switch full screen as F1 does.
+enum class HotKey { None, F1, F2, F3, F4, AltEnter, Other };
 
 struct WindowEvent {
     // DisplayChanged: the window changed size or screen, or a screen changed its mode.
-    enum Kind { Close, FocusGained, FocusLost, KeyDown, DeviceReset, DisplayChanged, Other } kind = Other;
+    // Minimized: the window was made an icon (it may keep the focus under some desktops).
+    enum Kind { Close, FocusGained, FocusLost, Minimized, KeyDown, DeviceReset, DisplayChanged, Other } kind = Other;
     HotKey key = HotKey::None;
     bool repeat = false;
 };
@@ -17,5 +19,8 @@ bool PollWindowEvent(WindowEvent& event);
 
 // Queues a key press as if typed (the headless runner's scripted hot keys).
 void PushKeyDown(HotKey key, bool repeat);
+// Queues a focus change of the game window (FocusGained, FocusLost or Minimized), as scripts
+// for headless runs have them.
+void PushFocusChange(WindowEvent::Kind kind);
 
 }  // namespace platform

@@ -212,6 +212,30 @@ int ScancodeFromKeyName(std::string_view name) {
     return code == SDL_SCANCODE_UNKNOWN ? -1 : static_cast<int>(code);
 }
 
+int KeyNumberOfScancode(int scancode) {
+    for (const KeyMapping& m : kKeyMappings)
+        if (m.scancode == scancode) return m.keyNumber;
+    return -1;
+}
+
+bool KeyNumberKnown(uint8_t keyNumber) {
+    for (const KeyMapping& m : kKeyMappings)
+        if (m.keyNumber == keyNumber) return true;
+    return false;
+}
+
+std::string KeyNumberName(uint8_t keyNumber) {
+    for (const KeyMapping& m : kKeyMappings) {
+        if (m.keyNumber != keyNumber) continue;
+        // The names players know these by, where SDL's differ.
+        if (m.scancode == SDL_SCANCODE_RETURN) return "Enter";
+        if (m.scancode == SDL_SCANCODE_ESCAPE) return "Esc";
+        const char* name = SDL_GetScancodeName(m.scancode);
+        return name ? name : "";
+    }
+    return "";
+}
+
 void FailKeyboardOpenForTesting(bool fail) { failOpen = fail; }
 
 }  // namespace platform

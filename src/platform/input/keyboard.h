@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -45,6 +46,12 @@ bool KeyboardScripted();
 // An SDL key name ("Z", "Escape", "Up", "Left Ctrl", "Keypad 7"; '_' may stand for a blank,
 // case does not matter) as an SDL scancode number; -1 for an unknown name.
 int ScancodeFromKeyName(std::string_view name);
+
+// The table number of an SDL scancode, -1 for a key that has none.
+int KeyNumberOfScancode(int scancode);
+bool KeyNumberKnown(uint8_t keyNumber);
+// The key's name for the player ("Z", "Enter", "Left Shift", "Keypad 7"); "" for an unknown one.
+std::string KeyNumberName(uint8_t keyNumber);
 
 // Tests: the next Keyboard::Open calls fail while this is set.
 void FailKeyboardOpenForTesting(bool fail);

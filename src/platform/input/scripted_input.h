@@ -22,6 +22,7 @@ struct InputScriptStep {
     std::vector<ScriptedPadAxis> padAxes;
     int padsIn = 0;
     int padsOut = 0;
+    int focus = 0;  // 1 the window gains the focus, -1 loses it, -2 is minimised
 };
 struct InputScript {
     std::vector<InputScriptStep> steps;  // in frame order
@@ -32,7 +33,9 @@ struct InputScript {
 // "Pad_B" ("Pad_East"), "Pad_X" ("Pad_West"), "Pad_Y" ("Pad_North"), "Pad_Back", "Pad_Start",
 // "Pad_Guide", "Pad_LeftShoulder", "Pad_RightShoulder", "Pad_LeftStick", "Pad_RightStick",
 // "Pad_Up", "Pad_Down", "Pad_Left", "Pad_Right", pad axes as "Pad_LeftX=-1000" (also LeftY,
-// RightX, RightY, LeftTrigger, RightTrigger), "+pad" plugs a pad in, "-pad" pulls one out.
+// RightX, RightY, LeftTrigger, RightTrigger), "+pad" plugs a pad in, "-pad" pulls one out,
+// "-focus" and "+focus" take the window's focus away and give it back, "minimize" makes it an
+// icon. Enter with Alt held is the screen switch (Alt+Enter).
 bool ParseInputScript(const std::string& text, InputScript& script, std::string& error);
 bool LoadInputScript(const std::string& path, InputScript& script, std::string& error);
 

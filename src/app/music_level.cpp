@@ -1,0 +1,32 @@
+#include "app/music_level.h"
+
+#include <cstdio>
+#include <string>
+
+#include "graphics/draw.h"
+#include "services/translation.h"
+
+namespace {
+
+constexpr int kShownFrames = 120;
+constexpr int kFadeFrames = 30;
+int framesLeft = 0;
+std::string caption;
+
+}  // namespace
+
+void ShowMusicLevel(int32_t hundredthsOfDb) {
+    char level[32];
+    if (hundredthsOfDb <= -10000) std::snprintf(level, sizeof level, "%s", Tr("消音"));
+    else std::snprintf(level, sizeof level, "%d dB", static_cast<int>(hundredthsOfDb / 100));
+    // TRANSLATORS: shown for a moment after F2/F3 changed the music's level ("BGM -3 dB").
+    caption = std::string(Tr("BGM")) + " " + level;
+    framesLeft = kShownFrames;
+}
+
+void DrawMusicLevel() {
+    if (framesLeft <= 0) return;
+    --framesLeft;
+    const uint32_t alpha = framesLeft >= kFadeFrames ? 255u : 255u * static_cast<uint32_t>(framesLeft) / kFadeFrames;
+    DrawMenuText(kFontMedium, caption, 520, 8, AlphaColor(alpha), true);
+}
