@@ -61,6 +61,7 @@ void MergeIntoStoredRanking(REGA& reg) {
         }
     }
     std::memcpy(rankingTable, stored, sizeof stored);
+}
 
 // A stored percentage; anything else keeps the default.
 void ReadPercent(REGA& reg, const char* name, uint8_t& percent) {
@@ -76,8 +77,10 @@ void ReadControls(REGA& reg) {
     if (int size = reg.ValueExistA(names::kKeyBindings); size != -1) {
         uint8_t bytes[kLogicalInputCount * (kMaxKeysPerInput + 1)] = {};
         const bool read = size > 0 && size <= static_cast<int>(sizeof bytes) && reg.ReadStringA(names::kKeyBindings, bytes, sizeof bytes);
-        if (!read || !DecodeKeyBindings(bytes, static_cast<size_t>(size), Settings.Keys))
+        if (!read || !DecodeKeyBindings(bytes, static_cast<size_t>(size), Settings.Keys)) {
             DebugLog("キー割り当ての設定が壊れているため、既定の割り当てを使います");
+            std::fprintf(stderr, "kestovar: the stored %s are damaged; the default keys are used\n", names::kKeyBindings);
+        }
     }
     Settings.PadButtonsStored = 0;
     if (int size = reg.ValueExistA(names::kPadButtons); size != -1) {
@@ -88,6 +91,7 @@ void ReadControls(REGA& reg) {
             Settings.PadButtonsStored = 1;
         } else {
             DebugLog("ゲームパッドのボタン割り当ての設定が壊れているため、既定の割り当てを使います");
+            std::fprintf(stderr, "kestovar: the stored %s are damaged; the default pad roles are used\n", names::kPadButtons);
         }
     }
     ReadFlag(reg, names::kAutofire, Settings.Autofire);

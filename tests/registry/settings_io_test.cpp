@@ -332,3 +332,69 @@ TEST_F(StartupSettings, StoreUnreadableAtStartUpIsTriedAgainAtEachWrite) {
     EXPECT_EQ(Get(names::kScoredata)->data, std::vector<uint8_t>(1080, 0));
     EXPECT_TRUE(boxes.empty());
 }
+
+// The keys, pad roles, autofire and volumes the controls dialog stores are the next run's.
+TEST_F(StartupSettings, ControlsAndVolumesSurviveARestart) {
+    ASSERT_TRUE(ReadSettingsAtStartup("/k"));
+    uint8_t roles[kPadRoleButtons];
+    CurrentPadRoles(roles);
+    EXPECT_EQ(roles[0], kRoleShot);
+    EXPECT_EQ(roles[7], kRolePause);
+    ASSERT_EQ(RemoveKey(Settings.Keys, kBindShot, 0x2C), BindRefusal::None);  // Z
+    ASSERT_EQ(AddKey(Settings.Keys, kBindShot, 0x1E), BindRefusal::None);     // A
+    const KeyBindings keys = Settings.Keys;
+    Settings.PadButtonsStored = 1;
+    const uint8_t stored[kPadRoleButtons] = {0, 1, 3, 1, 0, 0, 0, 0, 0, 0, 1, 1};
+    std::copy(std::begin(stored), std::end(stored), Settings.PadButtons);
+    Settings.Autofire = 1;
+    Settings.MusicVolume = 40;
+    Settings.EffectsVolume = 0;
+    Settings.BgmVolume = -300;
+    ASSERT_TRUE(WriteControlSettings());
+    ASSERT_TRUE(WriteBgmVolumeSetting());
+
+    Settings = SettingsRecord{};
+    ASSERT_TRUE(ReadSettingsAtStartup("/k"));
+    EXPECT_EQ(Settings.Keys, keys);
+    EXPECT_EQ(Settings.PadButtonsStored, 1);
+    EXPECT_TRUE(std::equal(std::begin(stored), std::end(stored), Settings.PadButtons));
+    EXPECT_EQ(Settings.Autofire, 1);
+    EXPECT_EQ(Settings.MusicVolume, 40);
+    EXPECT_EQ(Settings.EffectsVolume, 0);
+    EXPECT_EQ(Settings.BgmVolume, -300);
+}
+
+// A damaged value gives the defaults and says so; values out of range keep the defaults.
+TEST_F(StartupSettings, DamagedControlsFallBackToTheDefaultsWithALogLine) {
+    struct Case {
+        const char* name;
+        uint32_t type;
+        std::vector<uint8_t> data;
+        const char* said;  // in the line on standard error; null: nothing said
+    };
+    const Case cases[] = {
+        {names::kKeyBindings, platform::kRegBinary, {1, 0x2C, 1, 0x2C, 0, 0, 0, 0}, names::kKeyBindings},
+        {names::kKeyBindings, platform::kRegBinary, std::vector<uint8_t>(200, 1), names::kKeyBindings},
+        {names::kKeyBindings, platform::kRegDword, Dword(7), names::kKeyBindings},
+        {names::kPadButtons, platform::kRegBinary, {1, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0}, names::kPadButtons},
+        {names::kPadButtons, platform::kRegBinary, {1, 1, 3}, names::kPadButtons},
+        {names::kMusicVolume, platform::kRegDword, Dword(101), nullptr},
+        {names::kEffectsVolume, platform::kRegDword, Dword(0xFFFFFFFF), nullptr},
+        {names::kBgmVolume, platform::kRegDword, Dword(150), nullptr},
+        {names::kBgmVolume, platform::kRegDword, Dword(static_cast<uint32_t>(-250)), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings = SettingsRecord{};
+        Put(c.name, c.type, c.data);
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(ReadSettingsAtStartup("/k"));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(SettingsAreDefaults());
+        if (c.said) EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        else EXPECT_EQ(said, "");
+        auto key = Key();
+        ASSERT_NE(key, nullptr);
+        key->Delete(c.name);
+    }
+}
