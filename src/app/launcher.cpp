@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/controls_dialog.h"
 #include "services/debug_log.h"
+#include "services/settings_io.h"
+#include "platform/dialogs/message_box.h"
 #include "services/frame.h"
 #include "platform/dialogs/dialog_runtime.h"
 #include "version.h"
@@ -22,6 +25,7 @@ namespace {
 constexpr int kIdStart = 1;
 constexpr int kIdSettings = 1001;
 constexpr int kIdQuit = 2;
+constexpr int kIdControls = 1002;
 
 #define KESTOVAR_STRINGIZE2(x) #x
 #define KESTOVAR_STRINGIZE(x) KESTOVAR_STRINGIZE2(x)
@@ -38,6 +42,8 @@ const DialogControl kLauncherControls[] = {
     {kIdStart, ControlKind::DefaultPushButton, N_("スタート(&S)"), 7, 145, 45, 13},
     {kIdSettings, ControlKind::PushButton, N_("設定(&O)..."), 53, 145, 45, 13},
     {kIdQuit, ControlKind::PushButton, N_("終了(&X)"), 99, 145, 45, 13},
+    // TRANSLATORS: the launcher's button to the controls page, under the others, 137 dialog units.
+    {kIdControls, ControlKind::PushButton, N_("操作方法・キーの割り当て(&K)..."), 7, 161, 137, 12},
 };
 
 const platform::TooltipEntry kLauncherTips[] = {
@@ -45,6 +51,7 @@ const platform::TooltipEntry kLauncherTips[] = {
     {kIdStart, N_("ゲームを開始します")},
     {kIdSettings, N_("ジョイスティック/ゲームパッドの割り当てや、ゲームが動かない場合の各種調整を行います")},
     {kIdQuit, N_("ゲームを開始せずに終了します")},
+    {kIdControls, N_("ゲームの操作に使うキーとゲームパッドのボタンを確かめ、変更します")},
     {0, nullptr},
 };
 
@@ -69,6 +76,17 @@ const char* SuffixOf(const char* specialBuild) {
     return specialBuild;
 }
 
+// From the launcher the page's OK stores at once: there is no settings dialog to do it.
+void OpenControls(Dialog& dialog) {
+    ControlsChoice choice = CurrentControls();
+    if (!RunControlsDialog(&dialog, choice)) return;
+    ApplyControls(choice);
+    const bool stored = WriteControlSettings();
+    platform::ShowMessageBox({dialog.window(), Tr(kWindowTitle), Tr(stored ? "設定を保存しました。" : "設定を保存できませんでした。"),
+                              stored ? platform::MessageIcon::Information : platform::MessageIcon::Error,
+                              platform::MessageButtons::Ok, false});
+}
+
 void LauncherProc(Dialog& dialog, DialogMessage message, int id, Notify) {
     if (message == DialogMessage::Init) {
         // The log keeps the Japanese title; the window shows the player's.
@@ -84,6 +102,7 @@ void LauncherProc(Dialog& dialog, DialogMessage message, int id, Notify) {
     case kIdStart: dialog.End(1); break;
     case kIdQuit: dialog.End(2); break;
     case kIdSettings: RunSettingsDialog(&dialog); break;
+    case kIdControls: OpenControls(dialog); break;
     default: break;
     }
 }

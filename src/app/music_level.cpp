@@ -17,10 +17,10 @@ std::string caption;
 
 void ShowMusicLevel(int32_t hundredthsOfDb) {
     char level[32];
+    // TRANSLATORS: the music level shown after F2/F3 at the bottom of the range ("BGM off").
     if (hundredthsOfDb <= -10000) std::snprintf(level, sizeof level, "%s", Tr("消音"));
     else std::snprintf(level, sizeof level, "%d dB", static_cast<int>(hundredthsOfDb / 100));
-    // TRANSLATORS: shown for a moment after F2/F3 changed the music's level ("BGM -3 dB").
-    caption = std::string(Tr("BGM")) + " " + level;
+    caption = std::string("BGM ") + level;
     framesLeft = kShownFrames;
 }
 

@@ -368,6 +368,7 @@ int RunProgram(ProgramOptions options) {
     ReadSettingsAtStartup(options.programFile);
     bgmVolume = Settings.BgmVolume;
     if (Settings.language[0] != '\0') SetUpTranslation(locations.localeFolder, Settings.language);
+    else RefreshShownTexts();  // the help lines name the player's keys
     PrepareDialogueTexts();
     // Without a Japanese face every Japanese text would be boxes and "????": said in English,
     // which any font can draw, with what to install.
@@ -407,6 +408,9 @@ int RunProgram(ProgramOptions options) {
             DebugLog("ゲームを起動せずに終了します");
             return 1;
         }
+        // Keys changed in the launcher's dialogs are named in this very run's help lines.
+        RefreshShownTexts();
+        PrepareDialogueTexts();
     } else {
         DebugLog("起動ダイアログをスキップします");
     }

@@ -6,6 +6,7 @@
 #include "game/replay.h"
 #include "services/debug_log.h"
 #include "services/frame.h"
+#include "app/controls_dialog.h"
 #include "app/launcher.h"
 #include "services/rega.h"
 #include "services/settings.h"
@@ -36,6 +37,7 @@ constexpr int kIdDebugWrite = 1023;
 constexpr int kIdLanguage = 1040;
 constexpr int kIdNoVsync = 1028;
 constexpr int kIdFillScreen = 1029;
+constexpr int kIdControls = 1030;
 constexpr int kButtonCount = 16;
 
 // Button 1's list is 1006; buttons 2-16 have 1008-1022.
@@ -46,7 +48,7 @@ constexpr const char* kButtonLabels[kButtonCount] = {
     N_("ボタン1:"), N_("ボタン2:"), N_("ボタン3:"), N_("ボタン4:"), N_("ボタン5:"), N_("ボタン6:"), N_("ボタン7:"), N_("ボタン8:"),
     N_("ボタン9:"), N_("ボタン10:"), N_("ボタン11:"), N_("ボタン12:"), N_("ボタン13:"), N_("ボタン14:"), N_("ボタン15:"), N_("ボタン16:")};
 
-constexpr size_t kControlCount = 1 + 2 * kButtonCount + 7 + 2 + 1 + 2 + 3;
+constexpr size_t kControlCount = 1 + 2 * kButtonCount + 7 + 2 + 1 + 2 + 3 + 1;
 
 constexpr std::array<DialogControl, kControlCount> MakeSettingsControls() {
     std::array<DialogControl, kControlCount> t{};
@@ -79,6 +81,8 @@ constexpr std::array<DialogControl, kControlCount> MakeSettingsControls() {
     // TRANSLATORS: two check boxes side by side below the others, 150 dialog units each.
     t[n++] = {kIdNoVsync, ControlKind::AutoCheckBox, N_("垂直同期を待たずに表示する(&V)"), 8, 237, 150, 10};
     t[n++] = {kIdFillScreen, ControlKind::AutoCheckBox, N_("画面いっぱいに拡大する(&Z)"), 162, 237, 150, 10};
+    // TRANSLATORS: opens the controls page (keys, pad buttons, autofire, volumes), 82 dialog units.
+    t[n++] = {kIdControls, ControlKind::PushButton, N_("操作と音量(&K)..."), 8, 250, 82, 12};
     t[n++] = {kIdOk, ControlKind::DefaultPushButton, "OK", 93, 250, 49, 12};
     t[n++] = {kIdCancel, ControlKind::PushButton, N_("キャンセル"), 145, 250, 49, 12};
     t[n++] = {kIdResetRanking, ControlKind::PushButton, N_("ランキング初期化(&E)"), 198, 250, 114, 12};
@@ -101,6 +105,7 @@ const platform::TooltipEntry kSettingsTips[] = {
     {kIdOk, N_("上記の設定内容を保存し、このダイアログを閉じます")},
     {kIdCancel, N_("上記の設定内容を保存せずに、このダイアログを閉じます")},
     {kIdResetRanking, N_("ランキングデータを0に初期化します")},
+    {kIdControls, N_("キーボードのキーやゲームパッドのボタンの割り当て、連射、BGMと効果音の音量を設定します")},
     {kIdLanguage, N_("ゲームと設定画面の言語を選びます。「自動」はシステムの言語に従います。次の起動から使われます")},
     {ComboId(0), N_("ジョイスティック/ゲームパッドのボタン1(ボタン番号が0からはじまる場合は0)に対する割り当て機能を決定します")},
     {ComboId(1), N_("ジョイスティック/ゲームパッドのボタン2(ボタン番号が0からはじまる場合は1)に対する割り当て機能を決定します")},
@@ -165,6 +170,10 @@ const Switch kSwitches[] = {
     {kIdFillScreen, settings_names::kScalingMode, &Settings.ScalingMode},
 };
 
+// The controls page's choice, taken over by OK and forgotten by Cancel.
+ControlsChoice controls;
+bool controlsChanged = false;
+
 bool RankingIsEmpty() {
     const auto* bytes = reinterpret_cast<const unsigned char*>(rankingTable);
     for (size_t i = 0; i < sizeof rankingTable; ++i)
@@ -178,6 +187,8 @@ platform::MessageResult Tell(Dialog& dialog, const char* text, platform::Message
 }
 
 void Initialise(Dialog& dialog) {
+    controls = CurrentControls();
+    controlsChanged = false;
     for (const Switch& s : kSwitches) dialog.CheckItem(s.id, s.flag ? *s.flag != 0 : debugLevel != 0);
     for (int b = 0; b < kButtonCount; ++b) {
         int id = ComboId(b);
@@ -199,6 +210,7 @@ void Save(Dialog& dialog) {
         int entry = dialog.ComboSelection(ComboId(b));
         if (entry >= 0 && entry < 3) Settings.Buttons[b] = kRoleOfEntry[entry];
     }
+    if (controlsChanged) ApplyControls(controls);
     REGA reg;
     if (!reg.OpenKey()) {
         Tell(dialog, N_("レジストリキーを開けません。\n設定を保存できませんでした。"), platform::MessageIcon::Error);
@@ -220,6 +232,7 @@ void Save(Dialog& dialog) {
         allWritten &= reg.WriteStringA(settings_names::kLanguage, Settings.language);
     }
     reg.CloseKey();
+    if (controlsChanged) allWritten &= WriteControlSettings();
     // A store that opened but refused the values must not be reported as saved.
     if (allWritten) Tell(dialog, N_("設定を保存しました。"), platform::MessageIcon::Information);
     else Tell(dialog, N_("設定を保存できませんでした。"), platform::MessageIcon::Error);
@@ -250,6 +263,12 @@ void SettingsProc(Dialog& dialog, DialogMessage message, int id, Notify notify) 
     case kIdOk: Save(dialog); return;
     case kIdCancel: dialog.End(2); return;
     case kIdResetRanking: ResetRanking(dialog); return;
+    case kIdControls:
+        if (RunControlsDialog(&dialog, controls)) {
+            controlsChanged = true;
+            dialog.EnableItem(kIdOk, true);
+        }
+        return;
     case kIdWindowed:
     case kIdNoDirectInput:
     case kIdNoBGM:

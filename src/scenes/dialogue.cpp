@@ -120,11 +120,11 @@ struct ShownTexts {
         stageTitles[2] = Tr("STAGE3 ビデオカード");
         // TRANSLATORS: the keys under the conversation, small font, from x 331 to the right edge (305 pixels).
         // The line stands on the screen's bottom edge: no letters that reach below it (g, j, p, q, y).
-        promptTalk = Tr("SHOT:会話を進める  CANCEL:スキップ");
+        promptTalk = TrWithKeys("SHOT:会話を進める  CANCEL:スキップ");
         // TRANSLATORS: the keys under the demonstration's conversation, small font, 275 pixels.
-        promptDemo = Tr("SHOT/CANCEL:タイトル画面へ戻る");
+        promptDemo = TrWithKeys("SHOT/CANCEL:タイトル画面へ戻る");
         // TRANSLATORS: the keys under the results board, small font, 200 pixels.
-        promptResults = Tr("SHOT/CANCEL:閉じる");
+        promptResults = TrWithKeys("SHOT/CANCEL:閉じる");
     }
 };
 

@@ -1,6 +1,6 @@
 #include "services/key_bindings.h"
 
-#include "platform/keyboard.h"
+#include "platform/input/keyboard.h"
 #include "services/translation.h"
 
 namespace {
@@ -143,15 +143,6 @@ std::string BoundKeyNames(const KeyBindings& b, int input, const char* separator
         names += platform::KeyNumberName(b.keys[input][i]);
     }
     return names;
-}
-
-const char* PadButtonName(int button) {
-    // TRANSLATORS: a pad's buttons by the standard layout's names, in the controls dialog.
-    static const char* const kNames[kPadRoleButtons] = {
-        N_("下ボタン(A)"),   N_("右ボタン(B)"),   N_("左ボタン(X)"),  N_("上ボタン(Y)"),
-        N_("左ショルダー"),  N_("右ショルダー"),  N_("Back"),         N_("Start"),
-        N_("左スティック押し込み"), N_("右スティック押し込み"), N_("左トリガー"), N_("右トリガー")};
-    return button >= 0 && button < kPadRoleButtons ? kNames[button] : "";
 }
 
 void PadRolesFromButtons(const uint8_t (&buttons)[16], uint8_t (&roles)[kPadRoleButtons]) {

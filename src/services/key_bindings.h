@@ -50,10 +50,9 @@ const char* LogicalInputName(int input);
 // The keys of an input named for the player, "Z, X, Enter, ..." (SDL's English key names).
 std::string BoundKeyNames(const KeyBindings& bindings, int input, const char* separator = ", ");
 
-// A pad's buttons by their standard layout names; the index is the pad's button order
-// (platform::PadButtonIndex) for the first kPadRoleButtons.
+// A pad's named buttons: south, east, west, north, the shoulders, Back, Start, the sticks pressed
+// and the triggers, in the pad's button order (platform::PadButtonIndex).
 inline constexpr int kPadRoleButtons = 12;
-const char* PadButtonName(int button);
 // Roles as joystick roles: 0 none, 1 shot/decide, 3 pause/cancel.
 inline constexpr uint8_t kRoleNone = 0, kRoleShot = 1, kRolePause = 3;
 // What a pad did before its buttons had roles of their own: the joystick role of its standard

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/input/keyboard.h"
 #include "platform/system/text_language.h"
+#include "services/settings.h"
 
 // glibc caches what it found; a new choice in the same process must look again.
 extern "C" int _nl_msg_cat_cntr;
@@ -55,7 +57,43 @@ void Choose(const std::string& localeFolder, const std::string& choice) {
 
 }  // namespace
 
-ShownText::ShownText(const char* japanese) : japanese_(japanese), shown_(Tr(japanese)), next_(shownTexts) {
+namespace {
+
+bool WordCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+
+// Each whole word `word` of the text replaced by `name`.
+void ReplaceWord(std::string& text, const char* word, const std::string& name) {
+    const size_t length = std::strlen(word);
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at)) {
+        const bool whole = (at == 0 || !WordCharacter(text[at - 1])) &&
+                           (at + length >= text.size() || !WordCharacter(text[at + length]));
+        if (!whole) {
+            at += length;
+            continue;
+        }
+        text.replace(at, length, name);
+        at += name.size();
+    }
+}
+
+}  // namespace
+
+std::string TrWithKeys(const char* japanese) {
+    const char* shown = Tr(japanese);
+    // The Japanese texts stay exactly as they are.
+    if (shown == japanese || !shown) return shown ? shown : "";
+    std::string text = shown;
+    const KeyBindings& keys = Settings.Keys;
+    if (keys.count[kBindShot] > 0) ReplaceWord(text, "SHOT", platform::KeyNumberName(keys.keys[kBindShot][0]));
+    if (keys.count[kBindPause] > 0) ReplaceWord(text, "CANCEL", platform::KeyNumberName(keys.keys[kBindPause][0]));
+    return text;
+}
+
+void RefreshShownTexts() {
+    for (ShownText* t = shownTexts; t; t = t->next_) t->shown_ = TrWithKeys(t->japanese_);
+}
+
+ShownText::ShownText(const char* japanese) : japanese_(japanese), shown_(TrWithKeys(japanese)), next_(shownTexts) {
     shownTexts = this;
 }
 
@@ -67,7 +105,7 @@ const char* Tr(const char* japanese) {
 void SetUpTranslation(const std::string& localeFolder, const std::string& choice) {
     Choose(localeFolder, choice);
     ++_nl_msg_cat_cntr;
-    for (ShownText* t = shownTexts; t; t = t->next_) t->shown_ = Tr(t->japanese_);
+    RefreshShownTexts();
 }
 
 const std::string& ShownLanguage() { return shownLanguage; }

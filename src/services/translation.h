@@ -27,11 +27,18 @@ public:
     const char* japanese() const { return japanese_; }
 
 private:
-    friend void SetUpTranslation(const std::string&, const std::string&);
+    friend void RefreshShownTexts();
     const char* japanese_;
     std::string shown_;
     ShownText* next_;
 };
+
+// The text in the player's language with the words SHOT and CANCEL of a translated help line
+// replaced by the first key of shot/decide and of pause/cancel ("Z: play   Esc: back"). The
+// Japanese texts are left as they are.
+std::string TrWithKeys(const char* japanese);
+// Makes every ShownText again (after the language or the keys changed).
+void RefreshShownTexts();
 
 // The language setting stored as "language": "" follows the environment, else a catalog's
 // language code ("ja" shows the Japanese whatever the environment says).

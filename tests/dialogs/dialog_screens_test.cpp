@@ -96,6 +96,7 @@ void CheckShot(const Shot& shot) {
         case ControlKind::GroupBox: EXPECT_GT(s.Count(r, Dark), 20); break;
         case ControlKind::Bitmap: EXPECT_NE(s.At(r.x, midY), kFace); break;
         case ControlKind::Icon: EXPECT_NE(s.At(r.x + r.width / 2, midY), kFace); break;
+        case ControlKind::Slider: EXPECT_GT(s.Count(r, Dark), 10); break;  // the track and thumb
         }
     }
     // The tip, when one shows, is a pale yellow box with text on it.

@@ -69,7 +69,8 @@ void CheckFits(Dialog& d) {
                 if (width(d.ComboEntry(c.id, k)) > w - 20) Misfit(d.ComboEntry(c.id, k), width(d.ComboEntry(c.id, k)), w - 20);
             break;
         case ControlKind::Bitmap:
-        case ControlKind::Icon: break;
+        case ControlKind::Icon:
+        case ControlKind::Slider: break;
         }
     }
 }

@@ -2,6 +2,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/dialogs/dialog_internal.h"
 
@@ -29,6 +30,7 @@ constexpr ImU32 kTipFace = IM_COL32(0xFF, 0xFF, 0xE1, 0xFF);
 constexpr ImU32 kTipEdge = IM_COL32(0x76, 0x76, 0x76, 0xFF);
 
 constexpr int kCheckBoxSize = 13;
+constexpr float kThumbWidth = 10;
 constexpr float kTooltipDelaySeconds = 0.5f;
 constexpr float kTipPaddingX = 4;
 constexpr float kTipPaddingY = 2;
@@ -187,6 +189,26 @@ void DrawDropDownList(Dialog::State& s, int index, ImDrawList* dl) {
     }
     DrawArrow(dl, ImVec2(b.x - 9, (a.y + b.y) / 2), c.enabled ? kText : kGrayText);
     if (s.focusCues && s.focus == index && !open) DrawFocusRect(dl, ImVec2(a.x + 2, a.y + 2), ImVec2(b.x - 17, b.y - 2));
+}
+
+void DrawSlider(Dialog::State& s, int index, ImDrawList* dl) {
+    ControlState& c = s.controls[static_cast<size_t>(index)];
+    Interaction in = Interact(s, index, ImGuiButtonFlags_PressedOnClick);
+    ImVec2 a = Min(c.rect), b = Max(c.rect);
+    const float left = a.x + kThumbWidth / 2, right = b.x - kThumbWidth / 2;
+    if (in.held && c.enabled && right > left) {
+        const float at = (ImGui::GetIO().MousePos.x - left) / (right - left);
+        s.StepSlider(c, static_cast<int>(std::lround(std::clamp(at, 0.0f, 1.0f) * 100)) - c.selection);
+    }
+    const float mid = std::floor((a.y + b.y) / 2);
+    dl->AddRectFilled(ImVec2(left, mid - 2), ImVec2(right, mid + 2), kButtonEdge);
+    const float x = std::floor(left + (right - left) * static_cast<float>(std::clamp(c.selection, 0, 100)) / 100);
+    ImVec2 thumbA(x - kThumbWidth / 2, a.y + 2), thumbB(x + kThumbWidth / 2, b.y - 2);
+    ImU32 face = !c.enabled ? kDisabledFace : (in.held ? kPressedFace : (in.hovered ? kHotFace : kButtonFace));
+    ImU32 edge = !c.enabled ? kDisabledEdge : (in.held || in.hovered ? kHotEdge : kBoxEdge);
+    dl->AddRectFilled(thumbA, thumbB, face);
+    dl->AddRect(thumbA, thumbB, edge);
+    if (s.focusCues && s.focus == index) DrawFocusRect(dl, a, b);
 }
 
 void DrawGroupBox(Dialog::State& s, const ControlState& c, ImDrawList* dl) {
@@ -406,6 +428,7 @@ void BuildDialogFrame(Dialog::State& s) {
         case ControlKind::SunkenLabel: DrawLabel(s, c, dl, true); break;
         case ControlKind::Bitmap: DrawBitmap(c, dl); break;
         case ControlKind::Icon: DrawIcon(s, c, dl); break;
+        case ControlKind::Slider: DrawSlider(s, index, dl); break;
         }
     }
     ImGui::End();

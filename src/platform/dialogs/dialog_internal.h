@@ -86,6 +86,8 @@ struct Dialog::State {
     bool mouseDown[3] = {};
     std::vector<std::pair<int, Notify>> commands;  // handed to the procedure after the frame
 
+    int captureFor = -1;         // the control waiting for a key (CaptureKey), -1 none
+    int capturedScancode = -1;
     int focus = -1;  // index into controls
     bool focusCues = false;  // the focus rectangle shows once the keyboard was used
     int openList = -1;       // the drop-down list shown, index into controls
@@ -104,6 +106,8 @@ struct Dialog::State {
     ControlState* Find(int id);
     const ControlState* Find(int id) const;
     void Queue(int id, Notify notify) { commands.emplace_back(id, notify); }
+    // Moves a slider by `step` (clamped to 0-100), telling the procedure when it moved.
+    void StepSlider(ControlState& c, int step);
     void MoveFocus(int step);  // to the next enabled tab stop, wrapping
     void PushEvent(const SDL_Event& event) { pending.push_back(event); }
 };

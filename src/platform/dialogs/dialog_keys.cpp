@@ -9,6 +9,8 @@ namespace platform {
 
 namespace {
 
+constexpr int kSliderStep = 5;
+
 ControlState* Focused(Dialog::State& s) {
     return s.focus < 0 ? nullptr : &s.controls[static_cast<size_t>(s.focus)];
 }
@@ -57,7 +59,7 @@ bool PressMnemonic(Dialog::State& s, char key) {
         if (ParseMnemonic(c.text).key != key || !c.enabled) continue;
         if (IsTabStop(c.resource.kind)) {
             s.focus = index;
-            if (c.resource.kind != ControlKind::DropDownList) Press(s, c);
+            if (c.resource.kind != ControlKind::DropDownList && c.resource.kind != ControlKind::Slider) Press(s, c);
         } else {
             // A label's mnemonic gives the focus to the control after it.
             s.focus = index;
@@ -97,6 +99,13 @@ void HandleOpenListKey(Dialog::State& s, const SDL_KeyboardEvent& key) {
 }  // namespace
 
 void HandleKeyDown(Dialog::State& s, const SDL_KeyboardEvent& key) {
+    if (s.captureFor >= 0) {
+        if (key.repeat) return;
+        s.capturedScancode = key.keysym.scancode;
+        s.Queue(s.captureFor, Notify::KeyCaptured);
+        s.captureFor = -1;
+        return;
+    }
     s.focusCues = true;
     if (s.openList >= 0 && !s.closeListRequested) {
         HandleOpenListKey(s, key);
@@ -113,7 +122,7 @@ void HandleKeyDown(Dialog::State& s, const SDL_KeyboardEvent& key) {
     case SDLK_KP_ENTER: PressEnter(s); return;
     case SDLK_ESCAPE: PressEscape(s); return;
     case SDLK_SPACE:
-        if (focused && !onList && !key.repeat) Press(s, *focused);
+        if (focused && !onList && focused->resource.kind != ControlKind::Slider && !key.repeat) Press(s, *focused);
         return;
     case SDLK_F4:
         if (onList) {
@@ -121,10 +130,23 @@ void HandleKeyDown(Dialog::State& s, const SDL_KeyboardEvent& key) {
             s.openListRequested = true;
         }
         return;
-    case SDLK_UP:
     case SDLK_LEFT:
-    case SDLK_DOWN:
-    case SDLK_RIGHT: {
+    case SDLK_RIGHT:
+    case SDLK_HOME:
+    case SDLK_END:
+        if (focused && focused->resource.kind == ControlKind::Slider) {
+            const SDL_Keycode k = key.keysym.sym;
+            s.StepSlider(*focused, k == SDLK_LEFT ? -kSliderStep : k == SDLK_RIGHT ? kSliderStep : k == SDLK_HOME ? -100 : 100);
+            return;
+        }
+        if (key.keysym.sym == SDLK_HOME || key.keysym.sym == SDLK_END) {
+            // A closed list goes to its first or last entry.
+            if (onList) StepSelection(s, *focused, (key.keysym.sym == SDLK_HOME ? -1 : 1) * static_cast<int>(focused->entries.size()));
+            return;
+        }
+        [[fallthrough]];
+    case SDLK_UP:
+    case SDLK_DOWN: {
         bool back = key.keysym.sym == SDLK_UP || key.keysym.sym == SDLK_LEFT;
         if (onList && alt && !back) {
             s.openList = s.focus;

@@ -1,7 +1,7 @@
 // The dialogs with a pad alone (a handheld has no keyboard): the d-pad moves the focus and
 // through an open list, the south button presses, the east button cancels, Start presses the
-// default button, the shoulders step a list's entry or switch a check box off (left) and on
-// (right).
+// default button, the shoulders step a list's entry or a slider or switch a check box off
+// (left) and on (right).
 #include <vector>
 
 #include "platform/dialogs/dialog_internal.h"
@@ -64,6 +64,15 @@ void NotePadDevice(const SDL_Event& e) {
 }
 
 void HandlePadButton(Dialog::State& s, int button) {
+    if (s.captureFor >= 0) {
+        // Waiting for a key: only the east button means anything, giving up the wait.
+        if (button == SDL_CONTROLLER_BUTTON_B) {
+            s.capturedScancode = -1;
+            s.Queue(s.captureFor, Notify::KeyCaptured);
+            s.captureFor = -1;
+        }
+        return;
+    }
     s.focusCues = true;
     if (s.openList >= 0 && !s.closeListRequested) {
         switch (button) {
@@ -89,6 +98,7 @@ void HandlePadButton(Dialog::State& s, int button) {
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: s.MoveFocus(1); break;
     case SDL_CONTROLLER_BUTTON_A:
         if (kind == ControlKind::DropDownList) Key(s, SDLK_F4);
+        else if (kind == ControlKind::Slider) break;
         else if (focused) Key(s, SDLK_SPACE);
         else Key(s, SDLK_RETURN);
         break;
@@ -98,6 +108,7 @@ void HandlePadButton(Dialog::State& s, int button) {
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: {
         bool forward = button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER;
         if (kind == ControlKind::DropDownList) Key(s, forward ? SDLK_DOWN : SDLK_UP);
+        else if (kind == ControlKind::Slider) Key(s, forward ? SDLK_RIGHT : SDLK_LEFT);
         else if (kind == ControlKind::AutoCheckBox && focused->checked != forward) Key(s, SDLK_SPACE);
         break;
     }

@@ -2,6 +2,7 @@
 
 #include <imgui_impl_sdlrenderer.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -239,7 +240,7 @@ std::unique_ptr<Dialog::State> MakeState(const DialogTemplate& resource, DialogP
 
 bool IsTabStop(ControlKind kind) {
     return kind == ControlKind::PushButton || kind == ControlKind::DefaultPushButton ||
-           kind == ControlKind::AutoCheckBox || kind == ControlKind::DropDownList;
+           kind == ControlKind::AutoCheckBox || kind == ControlKind::DropDownList || kind == ControlKind::Slider;
 }
 
 bool IsPushButton(ControlKind kind) { return kind == ControlKind::PushButton || kind == ControlKind::DefaultPushButton; }
@@ -334,6 +335,14 @@ int Dialog::ComboCount(int id) const {
 void Dialog::ComboAddString(int id, const std::string& text) {
     if (ControlState* c = state_->Find(id)) c->entries.push_back(text);
 }
+void Dialog::ComboClear(int id) {
+    int index = state_->IndexOf(id);
+    if (index < 0) return;
+    ControlState& c = state_->controls[static_cast<size_t>(index)];
+    c.entries.clear();
+    c.selection = -1;
+    if (state_->openList == index) state_->closeListRequested = true;
+}
 int Dialog::ComboSelection(int id) const {
     const ControlState* c = state_->Find(id);
     return c ? c->selection : -1;
@@ -348,6 +357,28 @@ std::string Dialog::ComboEntry(int id, int index) const {
     if (!c || index < 0 || index >= static_cast<int>(c->entries.size())) return {};
     return c->entries[static_cast<size_t>(index)];
 }
+int Dialog::SliderValue(int id) const {
+    const ControlState* c = state_->Find(id);
+    return c && c->resource.kind == ControlKind::Slider ? c->selection : -1;
+}
+void Dialog::SetSliderValue(int id, int value) {
+    ControlState* c = state_->Find(id);
+    if (c && c->resource.kind == ControlKind::Slider) c->selection = std::clamp(value, 0, 100);
+}
+void Dialog::CaptureKey(int id) {
+    state_->captureFor = id;
+    state_->capturedScancode = -1;
+}
+bool Dialog::capturing() const { return state_->captureFor >= 0; }
+int Dialog::capturedScancode() const { return state_->capturedScancode; }
+
+void Dialog::State::StepSlider(ControlState& c, int step) {
+    const int next = std::clamp(c.selection + step, 0, 100);
+    if (next == c.selection) return;
+    c.selection = next;
+    Queue(c.resource.id, Notify::SelChange);
+}
+
 void Dialog::SetFocus(int id) {
     int index = state_->IndexOf(id);
     if (index < 0) return;

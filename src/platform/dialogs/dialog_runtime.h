@@ -24,6 +24,8 @@ enum class ControlKind {
     Bitmap,       // static showing a picture at its own size from the rectangle's top-left corner
     Icon,         // a message box's icon, drawn in the rectangle: text "error", "warning",
                   // "information" or "question"
+    Slider,       // a track with a thumb, 0-100: Left and Right step 5, Home and End go to the
+                  // ends, the mouse drags it; a pad's shoulders step it
 };
 
 inline constexpr int kNoControlId = -1;  // statics the program never addresses
@@ -54,7 +56,8 @@ struct TooltipEntry {
 };
 
 enum class DialogMessage { Init, Command };
-enum class Notify { Clicked, SelChange };
+// KeyCaptured: the key asked for with CaptureKey was pressed (or the capture given up).
+enum class Notify { Clicked, SelChange, KeyCaptured };
 
 class Dialog;
 // The dialog procedure: Init once before the window shows, then one Command per user action.
@@ -84,9 +87,18 @@ public:
     void CheckItem(int id, bool checked);
     int ComboCount(int id) const;
     void ComboAddString(int id, const std::string& text);
+    void ComboClear(int id);
     int ComboSelection(int id) const;  // -1: nothing selected
     void ComboSetSelection(int id, int index);
     std::string ComboEntry(int id, int index) const;
+    int SliderValue(int id) const;
+    void SetSliderValue(int id, int value);
+    // The next key pressed (whatever it is, Tab and Esc too) is no dialog key: it comes to the
+    // procedure as KeyCaptured for `id`, its SDL scancode in capturedScancode(). A pad's east
+    // button gives the capture up (capturedScancode() -1).
+    void CaptureKey(int id);
+    bool capturing() const;
+    int capturedScancode() const;
     void SetTooltip(int id, const std::string& text);
     // Gives the keyboard focus to an enabled tab stop.
     void SetFocus(int id);
