@@ -267,7 +267,7 @@ TEST_F(SettingsDialog, EveryControlWithAnIdShowsItsTooltip) {
     std::vector<int> ids;
     for (const platform::DialogControl& c : kSettingsDialog.controls)
         if (c.id != platform::kNoControlId) ids.push_back(c.id);
-    ASSERT_EQ(ids.size(), 16u + 9u + 1u + 3u);  // button lists, switches, the language list, buttons
+    ASSERT_EQ(ids.size(), 16u + 9u + 1u + 4u);  // button lists, switches, the language list, buttons
     std::vector<std::string> tips;
     Start(user).Click(1025);  // OK takes no mouse while disabled
     for (int id : ids)

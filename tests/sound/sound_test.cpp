@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -440,4 +441,53 @@ TEST_F(SoundTest, HeadlessCaptureIsTheSameOnEveryRun) {
     EXPECT_EQ(captures[0].size(), 44u + 224910u * 4);  // 5100 ms
     EXPECT_TRUE(captures[0] == captures[1]);
     platform::UseNullAudio("");
+}
+
+namespace {
+
+// What SDL's disk driver wrote while one effect played at the effects slider's percentage: the
+// sum of the squared samples, whatever moment the effect started at.
+double EffectEnergyOnDisk(const std::string& folder, int percent, platform::Window& window) {
+    const std::string out = folder + "/out-" + std::to_string(percent) + ".raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    platform::UseDeviceAudio();
+    Settings.EffectsVolume = static_cast<uint8_t>(percent);
+    if (InitSound(window) != 0 || NoSE) return -1;
+    PlayEffect(WAV_SHOT_HIT);
+    platform::AudioBuffer& slot = *soundSlots[effectTable[WAV_SHOT_HIT].firstSlot];
+    // It plays for a second of real time; let the driver write a little silence after it.
+    for (int i = 0; i < 1000 && (slot.GetStatus() & platform::kAudioStatusPlaying); ++i) SDL_Delay(10);
+    SDL_Delay(200);
+    ReleaseSound();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("SDL_DISKAUDIOFILE");
+    platform::UseNullAudio("");
+    const std::vector<uint8_t> bytes = sound_test::ReadFile(out);
+    double energy = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const double v = static_cast<int16_t>(bytes[i] | bytes[i + 1] << 8);
+        energy += v * v;
+    }
+    return energy;
+}
+
+}  // namespace
+
+// The slider's percentage is a level of 40 log10(p / 100) dB: 50 % is 12 dB below 100 %, as the
+// disk driver's output shows within 1 dB; 0 % is silence.
+TEST_F(SoundTest, TheEffectsSliderSetsTheLevelTheReadmeGives) {
+    EXPECT_EQ(VolumeOfPercent(100), 0);
+    EXPECT_EQ(VolumeOfPercent(50), -1204);
+    EXPECT_EQ(VolumeOfPercent(10), -4000);
+    EXPECT_EQ(VolumeOfPercent(1), -8000);
+    EXPECT_EQ(VolumeOfPercent(0), -10000);
+    const double full = EffectEnergyOnDisk(dir_.path(), 100, *window_);
+    if (full < 0) GTEST_SKIP() << "no disk audio driver: " << SDL_GetError();
+    ASSERT_GT(full, 0);
+    const double half = EffectEnergyOnDisk(dir_.path(), 50, *window_);
+    const double none = EffectEnergyOnDisk(dir_.path(), 0, *window_);
+    EXPECT_NEAR(10 * std::log10(half / full), -12.04, 1.0);
+    EXPECT_EQ(none, 0);
+    Settings.EffectsVolume = 100;
 }
