@@ -88,8 +88,12 @@ void StopBgmForExit() { StopBgm(); }
 
 bool SetBgmVolume(int32_t offset) {
     if (NoSE || NoBGM || !bgmActive || !theStream) return false;
-    const int32_t level = bgmVolume + offset + VolumeOfPercent(Settings.MusicVolume);
-    return theStream->SetVolume(std::max(level, int32_t{-10000}));
+    // The slider's level adds to the hot keys' and the fade's; what it alone takes past silence
+    // is silence, while a level the device refuses stays refused as before.
+    const int32_t base = bgmVolume + offset;
+    int32_t level = base + VolumeOfPercent(Settings.MusicVolume);
+    if (base >= -10000 && level < -10000) level = -10000;
+    return theStream->SetVolume(level);
 }
 
 int32_t VolumeOfPercent(int percent) {

@@ -491,3 +491,25 @@ TEST_F(SoundTest, TheEffectsSliderSetsTheLevelTheReadmeGives) {
     EXPECT_EQ(none, 0);
     Settings.EffectsVolume = 100;
 }
+
+// The music slider adds its level to the hot keys' and the fade's; at 0 % the music is silent
+// whatever they say.
+TEST_F(SoundTest, TheMusicSliderAddsItsLevel) {
+    ASSERT_EQ(InitSound(*window_), 0);
+    WriteMusic("kvdata03.m", 50000);
+    StartBgmTrack(0);
+    struct Case {
+        int percent;
+        int32_t base, offset, expected;
+    };
+    for (const Case& c : {Case{50, 0, 0, -1204}, Case{50, -300, -1000, -2504}, Case{0, -200, 0, -10000},
+                          Case{10, -200, -5900, -10000}, Case{100, -200, 0, -200}}) {
+        Settings.MusicVolume = static_cast<uint8_t>(c.percent);
+        bgmVolume = c.base;
+        EXPECT_TRUE(SetBgmVolume(c.offset)) << c.percent;
+        int32_t volume = 0;
+        ASSERT_TRUE(theStream->GetVolume(&volume));
+        EXPECT_EQ(volume, c.expected) << c.percent << "% " << c.base << " " << c.offset;
+    }
+    Settings.MusicVolume = 100;
+}

@@ -295,7 +295,8 @@ std::function<void(uint64_t)> MenusDriver() {
 TEST(EnglishGame, StoryStageShowsEnglishAndDiffersFromJapaneseOnlyInItsTexts) {
     ExpectSameGameInEnglish(English::ByEnvironment, StoryDriver, 12000, 41,
                             {"STAGE1 メインメモリ", "状況を報告してちょうだい。", "SHOT/CANCEL:閉じる", "ここがハードディスクね。"},
-                            {"STAGE1 Main Memory", "Give me a status report.", "SHOT:Next  CANCEL:Fast forward", "SHOT/CANCEL:Close",
+                            // The help lines name the first keys of shot and pause.
+                            {"STAGE1 Main Memory", "Give me a status report.", "Z:Next  Esc:Fast forward", "Z/Esc:Close",
                              "Target removed!!", "STAGE2 Hard Disk", "So this is the Hard Disk."});
 }
 
@@ -303,7 +304,7 @@ TEST(EnglishGame, RankingAndMusicRoomShowEnglishAndDifferFromJapaneseOnlyInTheir
     ExpectSameGameInEnglish(English::BySetting, MenusDriver, 3000, 23,
                             {"ステージ 1", "↑↓で選び、SHOTキーで再生。", "狐飛(ステージ１)のテーマです。"},
                             {"See each stage's ranking", "Stage 1", "Stage 2",
-                             "* The ranking counts", "SHOT: start from this stage", "SHOT: play", "Kohi's theme (stage 1)."});
+                             "* The ranking counts", "Z: start from this stage", "Z: play", "Kohi's theme (stage 1)."});
 }
 
 }  // namespace
