@@ -38,7 +38,7 @@ protected:
                                       : std::initializer_list<const char*>{});
                 return battle.sceneStep >= 10000;
             },
-            3000)) << "DBG step " << battle.sceneStep << " time " << battle.timeLeft << " dmg " << battle.damage << " pause " << battle.pauseStep << " stock " << battle.stock << " life " << BossLifePercent() << " death " << battle.deathTimer;
+            3000));
         Hold({});
     }
     bool DrewText(const std::string* text) const {
