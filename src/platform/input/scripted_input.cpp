@@ -68,9 +68,9 @@ bool ParsePadWord(const std::string& word, InputScriptStep& step, std::string& e
     std::string lower = Lower(word);
     if (lower == "+pad") return ++step.padsIn, true;
     if (lower == "-pad") return ++step.padsOut, true;
-    if (lower == "-focus") return step.focus = -1, true;
-    if (lower == "+focus") return step.focus = 1, true;
-    if (lower == "minimize") return step.focus = -2, true;
+    if (lower == "-focus") return step.focus.push_back(-1), true;
+    if (lower == "+focus") return step.focus.push_back(1), true;
+    if (lower == "minimize") return step.focus.push_back(-2), true;
     if (lower.rfind(kPadPrefix, 0) != 0) return false;
     std::string name = lower.substr(sizeof kPadPrefix - 1);
     size_t equals = name.find('=');
@@ -235,8 +235,8 @@ void ApplyInputScript(const InputScript& script, uint64_t frame, uint64_t& curso
             if (alt && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER)) PushKeyDown(HotKey::AltEnter, false);
             else if (HotKeyOf(code) != HotKey::None) PushKeyDown(HotKeyOf(code), false);
         }
-        if (step.focus != 0) PushFocusChange(step.focus > 0 ? WindowEvent::FocusGained
-                                             : step.focus == -1 ? WindowEvent::FocusLost : WindowEvent::Minimized);
+        for (int change : step.focus)
+            PushFocusChange(change > 0 ? WindowEvent::FocusGained : change == -1 ? WindowEvent::FocusLost : WindowEvent::Minimized);
         for (int code = 0; code < SDL_NUM_SCANCODES; ++code)
             if (HotKeyOf(code) != HotKey::None || code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER)
                 heldHotKeys[code] = next[code];

@@ -22,7 +22,9 @@ struct InputScriptStep {
     std::vector<ScriptedPadAxis> padAxes;
     int padsIn = 0;
     int padsOut = 0;
-    int focus = 0;  // 1 the window gains the focus, -1 loses it, -2 is minimised
+    // In order: 1 the window gains the focus, -1 loses it, -2 is minimised. A headless run runs
+    // no frame without the focus, so a step that takes it away gives it back too.
+    std::vector<int> focus;
 };
 struct InputScript {
     std::vector<InputScriptStep> steps;  // in frame order
@@ -35,7 +37,7 @@ struct InputScript {
 // "Pad_Up", "Pad_Down", "Pad_Left", "Pad_Right", pad axes as "Pad_LeftX=-1000" (also LeftY,
 // RightX, RightY, LeftTrigger, RightTrigger), "+pad" plugs a pad in, "-pad" pulls one out,
 // "-focus" and "+focus" take the window's focus away and give it back, "minimize" makes it an
-// icon. Enter with Alt held is the screen switch (Alt+Enter).
+// icon (in the order written). Enter with Alt held is the screen switch (Alt+Enter).
 bool ParseInputScript(const std::string& text, InputScript& script, std::string& error);
 bool LoadInputScript(const std::string& path, InputScript& script, std::string& error);
 
