@@ -13,7 +13,7 @@ list(SORT TRANSLATED_SOURCES)
 file(GLOB PO_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/po/*.po)
 
 set(POT_BUILT ${CMAKE_BINARY_DIR}/po/kestovar.pot)
-set(XGETTEXT_ARGS --from-code=UTF-8 --language=C++ --keyword=Tr --keyword=N_ --keyword=TrString
+set(XGETTEXT_ARGS --from-code=UTF-8 --language=C++ --keyword=Tr --keyword=N_ --keyword=TrString --keyword=TrWithKeys
     --add-comments=TRANSLATORS: --package-name=kestovar --package-version=${PROJECT_VERSION}
     --no-wrap)
 
