@@ -20,7 +20,7 @@ int Check(const char* language) {
     unsetenv("LC_ALL");
     SetUpTranslation(platform::FolderOf(platform::ProgramFilePath()) + "/locale", language);
     const bool english = std::string(language) == "en";
-    if (TrWithKeys(kTalk) != (english ? "Z:Next  Esc:Skip" : kTalk)) return 1;
+    if (TrWithKeys(kTalk) != (english ? "Z:Next  Esc:Fast forward" : kTalk)) return 1;
     // Shot's first key A, pause's first key Backspace.
     Settings.Keys = DefaultKeyBindings();
     Settings.Keys.keys[kBindShot][0] = 0x1E;   // A in Z's place
@@ -28,7 +28,7 @@ int Check(const char* language) {
     Settings.Keys.keys[kBindPause][0] = 0x0E;  // Backspace, then Esc
     Settings.Keys.keys[kBindPause][1] = 0x01;
     RefreshShownTexts();
-    if (TrWithKeys(kTalk) != (english ? "A:Next  Backspace:Skip" : kTalk)) return 2;
+    if (TrWithKeys(kTalk) != (english ? "A:Next  Backspace:Fast forward" : kTalk)) return 2;
     const std::string music = english ? "↑↓: choose   A: play   Backspace: back to the title"
                                       : "↑↓で選び、SHOTキーで再生。キャンセルでタイトルへ戻る。";
     if (kMusicHelp.str() != music) return 3;
