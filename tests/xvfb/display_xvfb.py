@@ -366,8 +366,10 @@ def check_window_class():
         windows = display.wait_for(lambda: display.windows_named("^KESTOVAR 体験版$"), 30)
         if not windows:
             return "the game window did not show"
-        found = display.run(["xprop", "-id", windows[-1], "WM_CLASS"])
-        classes = re.findall(r'"([^"]*)"', found)
+        # The title can be on the window a moment before its class hint is.
+        def window_class():
+            return re.findall(r'"([^"]*)"', display.run(["xprop", "-id", windows[-1], "WM_CLASS"]))
+        classes = display.wait_for(window_class, 10) or []
         print(f"WM_CLASS {classes}, StartupWMClass {wanted[0]}")
         if not classes or classes[-1] != wanted[0]:
             return f"the window's class is {classes}, the desktop entry names {wanted[0]}"
