@@ -22,7 +22,6 @@ constexpr uint8_t DIK_NUMPAD9 = 0x49;
 constexpr uint8_t DIK_NUMPAD4 = 0x4B;
 constexpr uint8_t DIK_NUMPAD6 = 0x4D;
 constexpr uint8_t DIK_NUMPAD1 = 0x4F;
-constexpr uint8_t DIK_NUMPAD3 = 0x51;
 constexpr uint8_t DIK_NUMPADENTER = 0x9C;
 constexpr uint8_t DIK_RCONTROL = 0x9D;
 
